@@ -1,0 +1,236 @@
+#include "app/Form.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Resources.h"
+
+namespace {
+constexpr wchar_t kFaceName[] = L"Tahoma";
+
+void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
+    HINSTANCE instance = Application::Instance().Instance();
+    WNDCLASSEXW windowClass{};
+    if (::GetClassInfoExW(instance, name, &windowClass)) return;
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_APPICON));
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    ::RegisterClassExW(&windowClass);
+}
+
+bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
+}  // namespace
+
+Form::Form(const FormSpec& spec, std::span<const ControlSpec> controls) : spec_(spec), controls_(controls) {}
+
+Form::~Form() {
+    if (window_) ::DestroyWindow(window_);
+}
+
+Form* Form::FromHandle(HWND window) noexcept {
+    if (!window) return nullptr;
+    wchar_t name[64];
+    // Only our own windows carry a Form pointer in their user data.
+    if (!::GetClassNameW(window, name, 64) || ::GetWindowLongPtrW(window, GWLP_WNDPROC) !=
+                                                     reinterpret_cast<LONG_PTR>(&Form::WindowProc))
+        return nullptr;
+    return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+HFONT Form::Font(FontSpec spec) {
+    if (spec.height == 0) spec = {spec_.font.height, spec.bold || spec_.font.bold};
+    auto found = fonts_.find(spec);
+    if (found != fonts_.end()) return found->second.get();
+    // Negative heights ask for the character height, which is how the
+    // window's fonts are given.
+    HFONT font = ::CreateFontW(-Scale(spec.height), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                               DEFAULT_PITCH | FF_SWISS, kFaceName);
+    fonts_.emplace(spec, UniqueFont(font));
+    return font;
+}
+
+void Form::Create() {
+    RegisterFormClass(spec_.windowClass, &Form::WindowProc);
+    Application& app = Application::Instance();
+    ::CreateWindowExW(0, spec_.windowClass, spec_.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                      app.Handle(), nullptr, app.Instance(), this);
+    if (!window_) throw std::runtime_error("The window could not be created");
+    dpi_ = ::GetDpiForWindow(window_);
+    if (dpi_ == 0) dpi_ = 96;
+    ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Controls are created in tab order, which is their order in the table.
+    for (const ControlSpec& control : controls_) {
+        ::CreateWindowExW(control.exStyle, control.className, control.text, WS_CHILD | WS_VISIBLE | control.style,
+                          0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                          app.Instance(), nullptr);
+    }
+    PlaceControls();
+    FormCreate();
+}
+
+void Form::PlaceControls() {
+    for (const ControlSpec& control : controls_) {
+        HWND child = Control(control.id);
+        if (!child) continue;
+        ::SetWindowPos(child, nullptr, Scale(control.x), Scale(control.y), Scale(control.width),
+                       Scale(control.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), TRUE);
+    }
+}
+
+void Form::CentreOnDesktop() {
+    RECT outer;
+    ::GetWindowRect(window_, &outer);
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::FocusFirstTabStop() {
+    for (const ControlSpec& control : controls_) {
+        HWND child = Control(control.id);
+        if (child && (control.style & WS_TABSTOP) && ::IsWindowEnabled(child) && ::IsWindowVisible(child)) {
+            ::SetFocus(child);
+            return;
+        }
+    }
+}
+
+void Form::Show() {
+    if (::IsWindowVisible(window_)) {
+        ::SetForegroundWindow(window_);
+        return;
+    }
+    FormShow();
+    if (!shownBefore_) CentreOnDesktop();
+    ::ShowWindow(window_, SW_SHOW);
+    ::SetForegroundWindow(window_);
+    if (!shownBefore_ || !IsOurChild(window_, lastFocus_) || !::IsWindowEnabled(lastFocus_))
+        FocusFirstTabStop();
+    else
+        ::SetFocus(lastFocus_);
+    shownBefore_ = true;
+}
+
+int Form::ShowModal() {
+    Application& app = Application::Instance();
+    HWND previouslyActive = ::GetActiveWindow();
+    std::vector<HWND> disabled;
+    std::pair<HWND, std::vector<HWND>*> search(window_, &disabled);
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& list = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(context);
+            if (window != list.first && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
+                ::EnableWindow(window, FALSE);
+                list.second->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+
+    modal_ = true;
+    modalResult_ = mrNone;
+    Show();
+    while (modalResult_ == mrNone && ::IsWindow(window_))
+        if (!app.ProcessMessage()) break;  // the quit message is kept for the outer loop
+
+    HWND focus = ::GetFocus();
+    if (IsOurChild(window_, focus)) lastFocus_ = focus;
+    // The owner is enabled before the window is hidden, so that Windows hands
+    // the activation back to it and not to another program.
+    for (HWND window : disabled)
+        if (::IsWindow(window)) ::EnableWindow(window, TRUE);
+    ::ShowWindow(window_, SW_HIDE);
+    modal_ = false;
+    if (previouslyActive && ::IsWindow(previouslyActive)) ::SetActiveWindow(previouslyActive);
+    return modalResult_ == mrNone ? mrCancel : modalResult_;
+}
+
+void Form::OnClose() {
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    ::ShowWindow(window_, SW_HIDE);
+    if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    bool handled = false;
+    GuardHandler([&] {
+        result = form->HandleMessage(message, wParam, lParam);
+        handled = true;
+    });
+    // A handler that failed has shown its error; the message still gets the
+    // default treatment so that the window keeps working.
+    if (!handled) result = ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->window_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (OnMessage(message, wParam, lParam, result)) return result;
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam) OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window_, &paint);
+        OnPaint(dc);
+        ::EndPaint(window_, &paint);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = ::GetFocus();
+            if (IsOurChild(window_, focus)) lastFocus_ = focus;
+        } else if (IsOurChild(window_, lastFocus_) && ::IsWindowVisible(window_)) {
+            ::SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The controls still use the old fonts until PlaceControls gives
+        // them new ones; only then may the old ones go.
+        auto oldFonts = std::move(fonts_);
+        fonts_.clear();
+        PlaceControls();
+        OnDpiChanged();
+        ::InvalidateRect(window_, nullptr, TRUE);
+        return 0;
+    }
+    }
+    return ::DefWindowProcW(window_, message, wParam, lParam);
+}

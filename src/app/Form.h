@@ -1,0 +1,105 @@
+#pragma once
+// A top-level window of the program. A form is described by a table of its
+// controls that reads like a form: id, class, text, position and size in
+// 96-DPI pixels, style and font. The base creates the window and its controls
+// hidden, scales everything to the window's DPI (again on a DPI change),
+// shows the window normally or modally, keeps its focused control between
+// showings, and turns every message into a call of a member that no C++
+// exception leaves.
+#include <windows.h>
+
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "common/UniqueHandle.h"
+
+// A font by its character height in 96-DPI pixels; height 0 is the form's font.
+struct FontSpec {
+    int height = 0;
+    bool bold = false;
+    auto operator<=>(const FontSpec&) const = default;
+};
+
+struct ControlSpec {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    int x, y, width, height;  // client coordinates, 96-DPI pixels
+    DWORD style;              // WS_CHILD | WS_VISIBLE are added
+    DWORD exStyle = 0;
+    FontSpec font = {};
+};
+
+struct FormSpec {
+    const wchar_t* windowClass;
+    const wchar_t* caption;
+    int width, height;        // outer size, 96-DPI pixels
+    FontSpec font;            // the form's font (Tahoma)
+};
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+class Form {
+public:
+    Form(const FormSpec& spec, std::span<const ControlSpec> controls);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Creates the window and its controls hidden, then runs FormCreate.
+    void Create();
+    HWND Handle() const noexcept { return window_; }
+    HWND Control(int id) const noexcept { return ::GetDlgItem(window_, id); }
+    static Form* FromHandle(HWND window) noexcept;
+
+    // Makes the window visible: FormShow runs first; at the first showing the
+    // window is centred on the desktop and the focus goes to the first
+    // control in the tab order.
+    void Show();
+    // Shows the window modally: the program's other windows are disabled until
+    // it closes. Returns the modal result (mrCancel for the close box).
+    int ShowModal();
+    bool IsModal() const noexcept { return modal_; }
+    // Ends a modal showing with this result.
+    void SetModalResult(int result) noexcept { modalResult_ = result; }
+
+    UINT Dpi() const noexcept { return dpi_; }
+    int Scale(int pixels) const noexcept { return ::MulDiv(pixels, static_cast<int>(dpi_), 96); }
+    HFONT Font(FontSpec spec);
+
+protected:
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void OnCommand(int /*id*/, int /*notification*/, HWND /*control*/) {}
+    // Close box, Alt+F4: ends a modal showing with mrCancel; the main form
+    // requests termination.
+    virtual void OnClose();
+    // Draws what the controls do not (the logo); dc is the paint DC.
+    virtual void OnPaint(HDC /*dc*/) {}
+    // After the controls were placed and given fonts for a new DPI.
+    virtual void OnDpiChanged() {}
+    // Messages a form handles itself; return true when handled.
+    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void PlaceControls();
+    void CentreOnDesktop();
+    void FocusFirstTabStop();
+
+    FormSpec spec_;
+    std::span<const ControlSpec> controls_;
+    HWND window_ = nullptr;
+    UINT dpi_ = 96;
+    std::map<FontSpec, UniqueFont> fonts_;  // for the current DPI
+    bool shownBefore_ = false;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    HWND lastFocus_ = nullptr;
+};

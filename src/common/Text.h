@@ -1,0 +1,12 @@
+#pragma once
+// Conversions between the wide text Windows takes and the UTF-8 of
+// exception messages.
+#include <string>
+#include <string_view>
+
+std::wstring WideFromUtf8(std::string_view text);
+std::string Utf8FromWide(std::wstring_view text);
+
+// The system's own wording for a Win32 error code, without the trailing
+// line break, or "error N" when the system has none.
+std::wstring SystemErrorText(unsigned long code);

@@ -1,0 +1,5 @@
+#include "profiles/AutoBackup.h"
+
+void RunAutomaticBackup(const DockFolder&, DockControl&, StatusSink&) {
+    // Filled in with the rotation and backup.
+}

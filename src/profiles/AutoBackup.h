@@ -1,0 +1,9 @@
+#pragma once
+// The automatic backup run behind "/auto": refuses while the dock runs,
+// moves the automatic generations on by one, writes "autobackup-1" from the
+// live files and starts the dock.
+#include "dock/DockControl.h"
+#include "profiles/DockFolder.h"
+#include "profiles/StatusSink.h"
+
+void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);

@@ -1,0 +1,51 @@
+#include "profiles/DockFolder.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace {
+bool EndsInSeparator(const std::wstring& path) {
+    return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+}
+}  // namespace
+
+DockFolder::DockFolder(std::wstring programFolder) : program_(std::move(programFolder)) {
+    if (!EndsInSeparator(program_)) program_ += L'\\';
+}
+
+DockFolder DockFolder::OfThisProgram() {
+    // GetModuleFileNameW cuts the path silently when the buffer is too small,
+    // so grow it until the whole path fits: dock folders can be deep.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throw std::runtime_error("The program's own path could not be read");
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return DockFolder(path.substr(0, path.find_last_of(L'\\') + 1));
+}
+
+std::wstring DockFolder::Profiles() const {
+    return program_ + std::wstring(kProfilesFolderName) + L'\\';
+}
+
+std::wstring DockFolder::Profile(std::wstring_view name) const {
+    return Profiles() + std::wstring(name);
+}
+
+std::wstring DockFolder::LiveFile(std::wstring_view file) const {
+    return program_ + std::wstring(file);
+}
+
+std::wstring DockFolder::SavedFile(std::wstring_view name, std::wstring_view file) const {
+    return Profile(name) + L'\\' + std::wstring(file);
+}
+
+std::wstring DockFolder::DockExecutable() const {
+    return LiveFile(kDockExecutableName);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Reading the list of profiles from disk.
+#include <string>
+#include <vector>
+
+#include "profiles/DockFolder.h"
+#include "profiles/StatusSink.h"
+
+// Appends folder + name for every subfolder of folder (given with its
+// trailing separator), in the order the file search returns them. Hidden and
+// system folders, "." and ".." and plain files are left out. A missing or
+// unreadable folder adds nothing. Shows the hourglass while it searches.
+void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list);
+
+// Whatever shows the profile list; the main window's list box.
+class ProfileListView {
+public:
+    virtual ~ProfileListView() = default;
+    // Replaces every name shown; any selection is lost.
+    virtual void ReplaceProfiles(const std::vector<std::wstring>& names) = 0;
+};
+
+// Rereads the profiles folder, replaces the shown list and writes
+// "N Backups loaded." or "Could not find any Backups.".
+void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status);

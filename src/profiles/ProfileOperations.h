@@ -1,0 +1,40 @@
+#pragma once
+// Backup, restore and delete of one profile. Each reports every step through
+// the status sink and never leaves a half-written file behind: a copy goes to
+// a temporary file in the destination folder first and replaces the
+// destination in one step.
+#include <string>
+#include <string_view>
+
+#include "profiles/DockFolder.h"
+#include "profiles/StatusSink.h"
+
+// Which files a restore puts back: Settings.xml, and DockItems.xml with
+// DockletsData.xml.
+struct RestoreScope {
+    bool settings;
+    bool itemsAndDocklets;
+    bool operator==(const RestoreScope&) const = default;
+};
+
+// The scope chosen by the restore options' index: 0 settings only, 1 items
+// and docklets only, 2 the complete profile.
+RestoreScope RestoreScopeOfIndex(int index);
+
+// Whether name can be one profile folder directly under the profiles folder
+// and nothing else: no separators, no traversal, no device names, nothing too
+// long for the profile's paths.
+bool IsValidProfileName(const DockFolder& dock, std::wstring_view name);
+
+// Copies the three live files into the profile name, creating its folder.
+void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
+
+// Copies the chosen files of the profile name over the live ones. True only
+// when every file of the scope was restored.
+bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
+
+// Removes the profile folder name with everything in it.
+void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
+
+// Removes a folder and its contents for good; true when the shell reports success.
+bool DeleteFolder(const std::wstring& path);

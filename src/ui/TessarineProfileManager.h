@@ -1,0 +1,59 @@
+#pragma once
+// The main window: the profile list, the backup, restore, delete and info
+// buttons, the restore options and the status pane. It decides the run mode
+// when it is created and is the only caller of the profile operations in
+// interactive mode.
+#include <string>
+#include <vector>
+
+#include "app/Form.h"
+#include "dock/SystemDock.h"
+#include "profiles/DockFolder.h"
+#include "profiles/ProfileList.h"
+#include "profiles/StatusSink.h"
+#include "ui/StatusLog.h"
+
+class TForm1;
+class TForm2;
+
+class TformManager : public Form, public StatusSink, public ProfileListView {
+public:
+    enum ControlId {
+        idBtBackup = 100, idListBox1, idBtRestore, idBtDelete, idBtInfo, idRadioGroup1, idRadio0, idRadio1,
+        idRadio2, idRichEdit1, idLabel1, idLabel2, idLabel3, idLabel4, idJvImage1
+    };
+
+    TformManager(TForm1& enterName, TForm2& info);
+
+    // StatusSink: the status pane and the program's message box.
+    void StatusError(std::wstring_view message) override { statusLog_.StatusError(message); }
+    void StatusSuccess(std::wstring_view message) override { statusLog_.StatusSuccess(message); }
+    void StatusNotice(std::wstring_view message) override { statusLog_.StatusNotice(message); }
+    void ShowMessage(std::wstring_view text) override;
+
+    // ProfileListView: the list box.
+    void ReplaceProfiles(const std::vector<std::wstring>& names) override;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void OnCommand(int id, int notification, HWND control) override;
+    void OnPaint(HDC dc) override;
+    void OnDpiChanged() override;
+
+private:
+    void btBackupClick();
+    void btRestoreClick();
+    void btDeleteClick();
+    void btInfoClick();
+    void RefreshBackupList();
+    int RadioGroupIndex() const;
+    std::wstring SelectedProfile() const;  // empty when nothing is selected
+    void ApplyListItemHeight();
+
+    TForm1& enterName_;
+    TForm2& info_;
+    DockFolder dock_;
+    SystemDock systemDock_;
+    StatusLog statusLog_;
+};

@@ -1,0 +1,47 @@
+#include "ui/formEnterName.h"
+
+#include <commctrl.h>
+
+namespace {
+using Id = TForm1::ControlId;
+
+// In tab order: the OK button first, so that it has the focus when the
+// dialog opens for the first time.
+constexpr ControlSpec kControls[] = {
+    {Id::idButton1, L"Button", L"OK", 296, 6, 51, 25, BS_PUSHBUTTON | WS_TABSTOP},
+    {Id::idEdit1, L"Edit", L"", 112, 8, 177, 21, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {Id::idLabel1, L"Static", L"Enter a profile name:", 6, 10, 101, 13, SS_LEFT | SS_NOPREFIX},
+};
+
+constexpr FormSpec kForm{L"TForm1", L"Tessarine Profile Manager", 368, 69, {11, false}};
+
+LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_CHAR) {
+        const wchar_t key = Edit1KeyPress(static_cast<wchar_t>(wParam));
+        if (key == L'\0') return 0;
+        wParam = key;
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+}  // namespace
+
+wchar_t Edit1KeyPress(wchar_t key) {
+    const bool passes = key == 8 || key == 13 || key == L'-' || (key >= L'0' && key <= L'9') ||
+                        (key >= L'A' && key <= L'Z') || (key >= L'a' && key <= L'z');
+    return passes ? key : L'\0';
+}
+
+TForm1::TForm1() : Form(kForm, kControls) {}
+
+void TForm1::FormCreate() { ::SetWindowSubclass(Control(Id::idEdit1), FilterKeys, 1, 0); }
+
+std::wstring TForm1::Text() const {
+    HWND edit = Control(Id::idEdit1);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TForm1::OnCommand(int id, int notification, HWND) {
+    if (id == Id::idButton1 && notification == BN_CLICKED) SetModalResult(mrOk);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The info window: what the program does and does not do.
+#include "app/Form.h"
+
+class TForm2 : public Form {
+public:
+    enum ControlId { idMemo1 = 100, idButton1, idLabel1 };
+    TForm2();
+
+protected:
+    void OnCommand(int id, int notification, HWND control) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};
+
+// The text of the info memo, one line per entry.
+extern const wchar_t* const kInfoLines[18];

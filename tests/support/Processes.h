@@ -1,0 +1,51 @@
+#pragma once
+// Starting the real programs from a test and looking at their windows the
+// way a person would: find them by process, read their texts, press their
+// buttons.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/UniqueHandle.h"
+
+class ChildProcess {
+public:
+    // Starts exe with the given argument text (appended after the quoted
+    // path) in workingFolder (empty: the test's own).
+    ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder = L"");
+    ChildProcess(ChildProcess&&) = default;
+    ~ChildProcess();  // ends the process if it still runs
+
+    DWORD Id() const noexcept { return id_; }
+    HANDLE Handle() const noexcept { return process_.get(); }
+    // The exit code once it has ended within the time, else nullopt.
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout);
+    void Kill();
+
+private:
+    UniqueHandle process_;
+    DWORD id_ = 0;
+};
+
+// Polls until condition holds or the time is up; no fixed sleeps in tests.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+
+std::vector<HWND> TopLevelWindowsOf(DWORD processId, bool visibleOnly);
+std::wstring WindowText(HWND window);
+std::wstring WindowClass(HWND window);
+std::vector<HWND> ChildWindows(HWND parent);
+
+// A visible standard dialog (message box) of the process, or null.
+HWND FindMessageBox(DWORD processId);
+// The text shown in a message box.
+std::wstring MessageBoxText(HWND box);
+// Presses the message box's OK button as a click would.
+void PressOk(HWND box);
+
+// Processes whose executable name is exactly exeName (any case).
+std::vector<DWORD> ProcessesNamed(const std::wstring& exeName);

@@ -1,0 +1,147 @@
+#include "support/TempDockFolder.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "common/Text.h"
+#include "common/UniqueHandle.h"
+
+namespace {
+std::wstring TempRoot() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+    return std::wstring(buffer, length);
+}
+
+void CollectTree(const std::wstring& root, const std::wstring& relative, std::vector<std::wstring>& out) {
+    WIN32_FIND_DATAW entry{};
+    UniqueFindHandle search(::FindFirstFileW((root + relative + L"*").c_str(), &entry));
+    if (!search) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = relative + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(child + L"\\");
+            CollectTree(root, child + L"\\", out);
+        } else {
+            out.push_back(child);
+        }
+    } while (::FindNextFileW(search.get(), &entry));
+}
+}  // namespace
+
+std::string FileContent(const std::string& tag, std::wstring_view file) {
+    return "<" + Utf8FromWide(file) + " tag=\"" + tag + "\"/>\r\n";
+}
+
+TempDockFolder::TempDockFolder(const std::wstring& subfolderName) {
+    static std::atomic<unsigned> counter{0};
+    path_ = TempRoot() + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
+            L"\\" + subfolderName + L"\\";
+    MakeFolder(path_);
+}
+
+TempDockFolder::~TempDockFolder() {
+    // The unique parent goes too.
+    std::wstring parent = path_.substr(0, path_.size() - 1);
+    parent = parent.substr(0, parent.find_last_of(L'\\'));
+    RemoveTree(parent);
+}
+
+void TempDockFolder::WriteLiveFiles(const std::string& tag) {
+    for (auto file : kProfileFileSet) WriteFileBytes(path_ + std::wstring(file), FileContent(tag, file));
+}
+
+void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& tag) {
+    MakeFolder(path_ + L"profiles\\" + name);
+    for (auto file : kProfileFileSet)
+        WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
+}
+
+std::wstring TempDockFolder::CopyProgram(const std::wstring& exeName) const {
+    const std::wstring target = path_ + exeName;
+    if (!::CopyFileW((OutputFolder() + exeName).c_str(), target.c_str(), FALSE))
+        throw std::runtime_error("cannot copy " + Utf8FromWide(exeName) + " into the dock folder");
+    return target;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw std::runtime_error("cannot create " + Utf8FromWide(path));
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        throw std::runtime_error("cannot write " + Utf8FromWide(path));
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
+}
+
+bool FolderExists(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void MakeFolder(const std::wstring& path) {
+    // Creates every missing level.
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    ::CreateDirectoryW(path.c_str(), nullptr);
+}
+
+void RemoveTree(const std::wstring& path) {
+    std::wstring folder = path;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    WIN32_FIND_DATAW entry{};
+    {
+        UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+        if (search) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..") continue;
+                const std::wstring child = folder + L"\\" + name;
+                ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(child);
+                else
+                    ::DeleteFileW(child.c_str());
+            } while (::FindNextFileW(search.get(), &entry));
+        }
+    }
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+std::vector<std::wstring> TreeListing(const std::wstring& root) {
+    std::vector<std::wstring> out;
+    std::wstring base = root;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    CollectTree(base, L"", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::wstring OutputFolder() {
+    wchar_t buffer[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer, 32768);
+    std::wstring path(buffer, length);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}

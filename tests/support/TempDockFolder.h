@@ -1,0 +1,50 @@
+#pragma once
+// A fresh dock folder per test, under the temporary folder, removed again at
+// the end of the test.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profiles/DockFolder.h"
+
+class TempDockFolder {
+public:
+    // subfolderName lets a test choose a folder name with blanks or
+    // non-ASCII characters; a unique suffix keeps tests apart.
+    explicit TempDockFolder(const std::wstring& subfolderName = L"dock");
+    TempDockFolder(const TempDockFolder&) = delete;
+    TempDockFolder& operator=(const TempDockFolder&) = delete;
+    ~TempDockFolder();
+
+    // The program folder, with its trailing separator.
+    const std::wstring& Path() const noexcept { return path_; }
+    DockFolder Dock() const { return DockFolder(path_); }
+
+    // Writes the three live files with contents that name the tag and file.
+    void WriteLiveFiles(const std::string& tag);
+    // Writes the three files of a profile, made by hand.
+    void WriteProfile(const std::wstring& name, const std::string& tag);
+    // Copies a program of the build's output folder into the dock folder.
+    std::wstring CopyProgram(const std::wstring& exeName) const;
+
+private:
+    std::wstring path_;
+};
+
+// Files by full path; the helpers throw on nothing, a missing file reads as
+// nullopt.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+void MakeFolder(const std::wstring& path);
+void RemoveTree(const std::wstring& path);
+// Every file and folder below root, relative to it, sorted.
+std::vector<std::wstring> TreeListing(const std::wstring& root);
+
+// The folder of the running test program, with a trailing separator: the
+// build's output folder, where the real programs lie too.
+std::wstring OutputFolder();
+
+// Content a test writes into a live or saved file: tag and file name.
+std::string FileContent(const std::string& tag, std::wstring_view file);
