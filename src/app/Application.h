@@ -20,7 +20,7 @@ public:
     // controls and the rich-edit library, and creates the hidden application
     // window. Call once, before any form is created.
     void Initialize(HINSTANCE instance);
-    HINSTANCE Instance() const noexcept { return instance_; }
+    HINSTANCE Module() const noexcept { return instance_; }
 
     const std::wstring& Title() const noexcept { return title_; }
     // The hidden application window: owner of every form and of the dock start.

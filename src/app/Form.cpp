@@ -10,7 +10,7 @@ namespace {
 constexpr wchar_t kFaceName[] = L"Tahoma";
 
 void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
-    HINSTANCE instance = Application::Instance().Instance();
+    HINSTANCE instance = Application::Instance().Module();
     WNDCLASSEXW windowClass{};
     if (::GetClassInfoExW(instance, name, &windowClass)) return;
     windowClass.cbSize = sizeof windowClass;
@@ -59,7 +59,7 @@ void Form::Create() {
     RegisterFormClass(spec_.windowClass, &Form::WindowProc);
     Application& app = Application::Instance();
     ::CreateWindowExW(0, spec_.windowClass, spec_.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                      app.Handle(), nullptr, app.Instance(), this);
+                      app.Handle(), nullptr, app.Module(), this);
     if (!window_) throw std::runtime_error("The window could not be created");
     dpi_ = ::GetDpiForWindow(window_);
     if (dpi_ == 0) dpi_ = 96;
@@ -69,7 +69,7 @@ void Form::Create() {
     for (const ControlSpec& control : controls_) {
         ::CreateWindowExW(control.exStyle, control.className, control.text, WS_CHILD | WS_VISIBLE | control.style,
                           0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                          app.Instance(), nullptr);
+                          app.Module(), nullptr);
     }
     PlaceControls();
     FormCreate();

@@ -21,7 +21,7 @@ void StatusLog::SelectEnd() {
     ::SendMessageW(pane_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
 }
 
-void StatusLog::Append(const std::wstring& line, COLORREF colour) {
+void StatusLog::Append(const std::wstring& line, std::optional<COLORREF> colour) {
     // The colour goes on the insertion point at the end, not on whatever the
     // user may have selected, so that the user's text keeps its colour and
     // the new line gets exactly its own.
@@ -29,10 +29,10 @@ void StatusLog::Append(const std::wstring& line, COLORREF colour) {
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
-    if (colour == CLR_DEFAULT)
-        format.dwEffects = CFE_AUTOCOLOR;
+    if (colour)
+        format.crTextColor = *colour;
     else
-        format.crTextColor = colour;
+        format.dwEffects = CFE_AUTOCOLOR;
     ::SendMessageW(pane_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
     const std::wstring text = line + L"\r\n";
     ::SendMessageW(pane_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
@@ -42,5 +42,5 @@ void StatusLog::Append(const std::wstring& line, COLORREF colour) {
 
 void StatusLog::Reset() {
     ::SetWindowTextW(pane_, L"");
-    Append(L"Status-messages:", CLR_DEFAULT);
+    Append(L"Status-messages:", std::nullopt);
 }

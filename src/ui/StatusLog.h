@@ -4,6 +4,7 @@
 // colour; after each write the pane shows its newest line.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,9 @@ public:
 
 private:
     // Inserts line + line break at the very end in the colour given
-    // (CLR_DEFAULT: the pane's own), whatever the user has clicked or
-    // selected, and leaves the caret at the end.
-    void Append(const std::wstring& line, COLORREF colour);
+    // (none: the pane's own), whatever the user has clicked or selected, and
+    // leaves the caret at the end.
+    void Append(const std::wstring& line, std::optional<COLORREF> colour);
     LONG TextLength() const;
     void SelectEnd();
 

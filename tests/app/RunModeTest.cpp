@@ -1,0 +1,82 @@
+// The rules of start-up that are plain functions of text.
+#include <gtest/gtest.h>
+
+#include "app/AppTitle.h"
+#include "app/CommandLine.h"
+
+namespace {
+struct ModeCase {
+    const wchar_t* commandLine;
+    const wchar_t* firstArgument;
+    bool autoMode;
+};
+
+const ModeCase kModeCases[] = {
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\"", L"", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /auto", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /auto x", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" \"\" /auto", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" \"/auto\"", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /Auto", L"/Auto", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /AUTO", L"/AUTO", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /auto2", L"/auto2", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" x /auto", L"x", false},
+    {L"C:\\Dock\\TessarineProfileManager.exe /auto", L"/auto", true},
+    {L"\"C:\\My Dock\\TessarineProfileManager.exe\"\t/auto", L"/auto", true},
+    {L"\"C:\\My Dock\\TessarineProfileManager.exe\"   ", L"", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" \"\"\"\" /auto", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" /au\"to\"", L"/auto", true},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" \"/auto x\"", L"/auto x", false},
+    {L"\"C:\\Dock\\TessarineProfileManager.exe\" \"/auto", L"/auto", true},
+    {L"", L"", false},
+};
+
+class RunModeRule : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(RunModeRule, FirstArgumentDecidesTheMode) {
+    const ModeCase& c = GetParam();
+    EXPECT_EQ(FirstArgument(c.commandLine), c.firstArgument);
+    EXPECT_EQ(IsAutoMode(c.commandLine), c.autoMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, RunModeRule, testing::ValuesIn(kModeCases));
+
+TEST(SplitArguments, QuotesGroupAndVanishEmptyPairsAreSkipped) {
+    const std::vector<std::wstring> expected = {L"C:\\a b\\p.exe", L"one", L"two three", L"four"};
+    EXPECT_EQ(SplitArguments(L"  \"C:\\a b\\p.exe\" one \"\" \"two three\"\x01\x1f four  "), expected);
+}
+
+TEST(SplitArguments, VeryLongCommandLineKeepsItsFirstArgument) {
+    std::wstring line = L"p.exe /auto";
+    for (int i = 0; i < 4000; ++i) line += L" \"x y\"";
+    EXPECT_TRUE(IsAutoMode(line));
+    EXPECT_EQ(SplitArguments(line).size(), 4002u);
+}
+
+struct TitleCase {
+    const wchar_t* path;
+    const wchar_t* title;
+};
+
+TEST(ApplicationTitle, FileNameCutAtFirstFullStopRestInLowerCase) {
+    const TitleCase cases[] = {
+        {L"C:\\Dock\\TessarineProfileManager.exe", L"Tessarineprofilemanager"},
+        {L"C:\\Dock.d\\My.Tool.exe", L"My"},
+        {L"C:\\Dock\\tpm.EXE", L"tpm"},
+        {L"C:\\Dock\\ABC", L"Abc"},
+        {L"C:\\Ærø Док\\ÆRØ.exe", L"Ærø"},
+        {L"C:\\Dock\\.hidden.exe", L""},
+    };
+    for (const TitleCase& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << testing::PrintToString(c.path);
+}
+
+TEST(ErrorBoxText, FullStopAddedOnlyAfterCharactersAboveIt) {
+    EXPECT_EQ(ErrorBoxText(L"Access denied"), L"Access denied.");
+    EXPECT_EQ(ErrorBoxText(L"Done."), L"Done.");
+    EXPECT_EQ(ErrorBoxText(L"Really!"), L"Really!");   // '!' is below '.'
+    EXPECT_EQ(ErrorBoxText(L"Path C:\\x\\"), L"Path C:\\x\\.");
+    EXPECT_EQ(ErrorBoxText(L"Count 5"), L"Count 5.");
+    EXPECT_EQ(ErrorBoxText(L"what-"), L"what-");       // '-' is below '.'
+    EXPECT_EQ(ErrorBoxText(L""), L"");
+}
+}  // namespace
