@@ -7,7 +7,8 @@
 
 #include "common/Text.h"
 
-ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder) {
+ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
+                           bool waitForInputIdle) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
@@ -20,7 +21,7 @@ ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& argument
     ::CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     id_ = info.dwProcessId;
-    ::WaitForInputIdle(info.hProcess, 10000);
+    if (waitForInputIdle) ::WaitForInputIdle(info.hProcess, 10000);
 }
 
 ChildProcess::~ChildProcess() { Kill(); }

@@ -15,8 +15,11 @@
 class ChildProcess {
 public:
     // Starts exe with the given argument text (appended after the quoted
-    // path) in workingFolder (empty: the test's own).
-    ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder = L"");
+    // path) in workingFolder (empty: the test's own). Unless told not to, it
+    // waits until the program first waits for input; a test that watches the
+    // whole run from its first moment does not wait.
+    ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder = L"",
+                 bool waitForInputIdle = true);
     ChildProcess(ChildProcess&&) = default;
     ~ChildProcess();  // ends the process if it still runs
 

@@ -1,0 +1,45 @@
+#include "dock/DockDetection.h"
+
+#include <tlhelp32.h>
+
+#include <cwchar>
+
+#include "common/UniqueHandle.h"
+#include "profiles/DockFolder.h"
+
+DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName) {
+    // The walk does not stop at a match: when several names match, the one
+    // that comes last in the snapshot is the answer.
+    DWORD found = 0;
+    for (const ProcessEntry& process : processes)
+        if (std::wstring_view(process.exeName).find(exeName) != std::wstring_view::npos) found = process.id;
+    return found;
+}
+
+std::vector<ProcessEntry> RunningProcesses() {
+    std::vector<ProcessEntry> processes;
+    UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return processes;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    // The first entry is listed like every other: on Windows it is the idle
+    // process, which never matches, but under Wine it can be a real process,
+    // the dock itself included.
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+         more = ::Process32NextW(snapshot.get(), &entry)) {
+        const size_t length = ::wcsnlen(entry.szExeFile, MAX_PATH);
+        processes.push_back({entry.th32ProcessID, std::wstring(entry.szExeFile, length)});
+    }
+    return processes;
+}
+
+DWORD FindProcessId(std::wstring_view exeName) { return FindProcessIdIn(RunningProcesses(), exeName); }
+
+bool ProcessExists(DWORD processId) {
+    // A process that has ended but is still listed, or one we may not open,
+    // counts as not running.
+    const UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return static_cast<bool>(process);
+}
+
+bool IsDockRunning() { return ProcessExists(FindProcessId(kDockExecutableName)); }

@@ -1,0 +1,83 @@
+#include "dock/DockDetection.h"
+
+#include <gtest/gtest.h>
+
+#include "support/NewProcesses.h"
+#include "support/Processes.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+struct FindCase {
+    const char* what;
+    std::vector<ProcessEntry> processes;
+    DWORD expected;
+};
+
+class FindProcessIdTable : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindProcessIdTable, FindsTheLastProcessWhoseNameContainsTheDockExecutable) {
+    EXPECT_EQ(FindProcessIdIn(GetParam().processes, L"Tessarine.exe"), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FindProcessIdTable,
+    testing::Values(
+        FindCase{"no processes at all", {}, 0},
+        FindCase{"the dock not running", {{0, L"[System Process]"}, {4, L"System"}, {120, L"explorer.exe"}}, 0},
+        FindCase{"the dock running", {{0, L"[System Process]"}, {120, L"explorer.exe"}, {300, L"Tessarine.exe"}}, 300},
+        FindCase{"two docks: the later one in the list",
+                 {{500, L"Tessarine.exe"}, {120, L"explorer.exe"}, {200, L"Tessarine.exe"}}, 200},
+        FindCase{"a match is not the end of the walk", {{300, L"Tessarine.exe"}, {301, L"Tessarine.exe"}}, 301},
+        FindCase{"the first entry counts like any other", {{32, L"Tessarine.exe"}, {120, L"explorer.exe"}}, 32},
+        FindCase{"the first entry alone", {{32, L"Tessarine.exe"}}, 32},
+        FindCase{"lower case is another name", {{300, L"tessarine.exe"}}, 0},
+        FindCase{"upper case is another name", {{300, L"TESSARINE.EXE"}}, 0},
+        FindCase{"a longer name before it", {{300, L"OldTessarine.exe"}}, 300},
+        FindCase{"a longer name after it", {{300, L"Tessarine.exe.bak"}}, 300},
+        FindCase{"the name without its extension", {{300, L"Tessarine"}}, 0},
+        FindCase{"a case mismatch after a match does not undo it",
+                 {{300, L"Tessarine.exe"}, {400, L"tessarine.exe"}}, 300}),
+    [](const testing::TestParamInfo<FindCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ProcessExists, IdZeroIsNoProcessAndThisProgramIsOne) {
+    EXPECT_FALSE(ProcessExists(0));
+    EXPECT_TRUE(ProcessExists(::GetCurrentProcessId()));
+}
+
+TEST(RunningProcesses, ListsThisTestProgramWithItsExecutableName) {
+    // The test program is a real process; its name must come through whole.
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring own(path, length);
+    const std::wstring ownName = own.substr(own.find_last_of(L'\\') + 1);
+    bool found = false;
+    for (const ProcessEntry& process : RunningProcesses())
+        if (process.id == ::GetCurrentProcessId()) {
+            found = true;
+            EXPECT_EQ(process.exeName, ownName);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(FindProcessId(ownName), ::GetCurrentProcessId());
+}
+
+// The stand-in dock, started for real under its own name.
+class RealDockDetection : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+    }
+    NewProcessesEnder leftovers_{{L"Tessarine.exe"}};
+    TempDockFolder folder_;
+};
+
+TEST_F(RealDockDetection, SeesTheDockWhileItRunsAndNotAfterItEnded) {
+    const std::wstring dockExe = folder_.CopyProgram(L"Tessarine.exe");
+    ChildProcess dock(dockExe, L"", folder_.Path());
+    ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); })) << "the running stand-in dock was not found";
+    EXPECT_EQ(FindProcessId(L"Tessarine.exe"), dock.Id());
+
+    dock.Kill();
+    ASSERT_TRUE(dock.WaitForExit(std::chrono::seconds(10)).has_value());
+    EXPECT_TRUE(WaitUntil([] { return !IsDockRunning(); })) << "the ended dock still counts as running";
+}
+}  // namespace

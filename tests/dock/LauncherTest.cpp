@@ -1,0 +1,102 @@
+#include "dock/Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include "dock/DockDetection.h"
+#include "dock/SystemDock.h"
+#include "support/DockStarts.h"
+#include "support/NewProcesses.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+struct SplitCase {
+    const wchar_t* commandLine;
+    LaunchParts expected;
+};
+
+class SplitCommandLineTable : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTable, SplitsProgramFromParameters) {
+    const LaunchParts parts = SplitCommandLine(GetParam().commandLine);
+    EXPECT_EQ(parts.program, GetParam().expected.program);
+    EXPECT_EQ(parts.parameters, GetParam().expected.parameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SplitCommandLineTable,
+    testing::Values(
+        SplitCase{L"C:\\Apps\\Tessarine\\Tessarine.exe", {L"C:\\Apps\\Tessarine\\Tessarine.exe", L""}},
+        // Unquoted, a blank is part of the program: nothing is split off.
+        SplitCase{L"C:\\My Apps\\Tessarine.exe -x", {L"C:\\My Apps\\Tessarine.exe -x", L""}},
+        SplitCase{L"\"C:\\My Apps\\Tessarine.exe\" -x", {L"C:\\My Apps\\Tessarine.exe", L"-x"}},
+        SplitCase{L"\"C:\\My Apps\\Tessarine.exe\"", {L"C:\\My Apps\\Tessarine.exe", L""}},
+        SplitCase{L"\"C:\\My Apps\\Tessarine.exe", {L"\"C:\\My Apps\\Tessarine.exe", L""}},
+        SplitCase{L"   \"C:\\Apps\\Tessarine.exe\" -x", {L"C:\\Apps\\Tessarine.exe", L"-x"}},
+        SplitCase{L"\"C:\\Apps\\Tessarine.exe\"     -x -y   ", {L"C:\\Apps\\Tessarine.exe", L"-x -y"}},
+        SplitCase{L"\"C:\\Apps\\Tessarine.exe\"-x", {L"C:\\Apps\\Tessarine.exe", L"-x"}},
+        SplitCase{L"\"  C:\\Apps\\Tessarine.exe \" -x", {L"C:\\Apps\\Tessarine.exe", L"-x"}},
+        // Quotes after the first pair belong to the parameters.
+        SplitCase{L"\"a.exe\" \"one two\"", {L"a.exe", L"\"one two\""}},
+        SplitCase{L"\t\r\n C:\\Apps\\Tessarine.exe\x01\x1f\x20\r\n", {L"C:\\Apps\\Tessarine.exe", L""}},
+        SplitCase{L"\"\t\x05" L"C:\\Apps\\Tessarine.exe\x07\" \x02-x\x03", {L"C:\\Apps\\Tessarine.exe", L"-x"}},
+        // Characters above 32 are kept, also outside ASCII.
+        SplitCase{L"\u00A0" L"C:\\Dock\u00E9\\Tessarine.exe\u00A0", {L"\u00A0" L"C:\\Dock\u00E9\\Tessarine.exe\u00A0", L""}},
+        SplitCase{L"", {L"", L""}},
+        SplitCase{L"  \t ", {L"", L""}},
+        SplitCase{L"\"", {L"\"", L""}},
+        SplitCase{L"\"\"", {L"", L""}},
+        SplitCase{L"\"\" -x", {L"", L"-x"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return "case" + std::to_string(info.index); });
+
+// Starts of the real stand-in dock through the shell.
+class RealLaunch : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running"; }
+    void TearDown() override { leftovers_.EndAll(); }
+
+    // Waits for the dock's start to be recorded and for its process.
+    std::vector<DockStart> WaitForOneStart(const TempDockFolder& folder) {
+        EXPECT_TRUE(WaitUntil([&] { return !DockStarts(folder.Path()).empty(); })) << "the dock did not start";
+        EXPECT_TRUE(WaitUntil([] { return IsDockRunning(); }));
+        return DockStarts(folder.Path());
+    }
+
+    NewProcessesEnder leftovers_{{L"Tessarine.exe"}};
+};
+
+TEST_F(RealLaunch, SystemDockStartsTheDockInTheProgramFolder) {
+    TempDockFolder folder;
+    folder.CopyProgram(L"Tessarine.exe");
+    SystemDock dock(folder.Path(), nullptr);
+    EXPECT_FALSE(dock.IsDockRunning());
+
+    dock.StartDock();
+    const auto starts = WaitForOneStart(folder);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder.Path()))
+        << "started in " << Utf8FromWide(starts[0].workingDirectory);
+    EXPECT_EQ(starts[0].arguments, L"");
+    EXPECT_TRUE(dock.IsDockRunning());
+
+    leftovers_.EndAll();
+    EXPECT_TRUE(WaitUntil([&] { return !dock.IsDockRunning(); }));
+}
+
+TEST_F(RealLaunch, QuotedProgramWithBlanksGetsItsParametersAndWorkingDirectory) {
+    TempDockFolder folder(L"my dock");
+    const std::wstring dockExe = folder.CopyProgram(L"Tessarine.exe");
+    LaunchCommand(L"  \"" + dockExe + L"\"   -x -y ", nullptr, folder.Path());
+    const auto starts = WaitForOneStart(folder);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder.Path()))
+        << "started in " << Utf8FromWide(starts[0].workingDirectory);
+    EXPECT_EQ(starts[0].arguments, L"-x -y");
+}
+
+TEST_F(RealLaunch, AMissingProgramStartsNothingAndReportsNothing) {
+    TempDockFolder folder;
+    LaunchCommand(folder.Path() + L"Tessarine.exe", nullptr, folder.Path());
+    EXPECT_FALSE(IsDockRunning());
+    EXPECT_TRUE(DockStarts(folder.Path()).empty());
+}
+}  // namespace
