@@ -1,5 +1,137 @@
 #include "profiles/AutoBackup.h"
 
-void RunAutomaticBackup(const DockFolder&, DockControl&, StatusSink&) {
-    // Filled in with the rotation and backup.
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "profiles/BackupSteps.h"
+#include "profiles/ProfileName.h"
+#include "profiles/RunTimeError.h"
+
+namespace {
+constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void SetHidden(const std::wstring& path, bool hidden) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    ::SetFileAttributesW(path.c_str(), hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN);
+}
+
+// The folders one run touches, named once.
+struct Generations {
+    explicit Generations(const DockFolder& dock)
+        : first(dock.Profile(kNewestGeneration)),
+          second(dock.Profile(L"autobackup-2")),
+          third(dock.Profile(L"autobackup-3")),
+          staging(dock.Profile(kStagingFolderName)),
+          trash(dock.Profile(kTrashFolderName)),
+          copy(dock.Profile(kCopyFolderName)) {}
+    std::wstring first, second, third, staging, trash, copy;
+};
+
+// Folder renames that can be taken back, newest first, when a later one fails.
+class RenameJournal {
+public:
+    RenameJournal() { done_.reserve(4); }
+    bool Move(const std::wstring& from, const std::wstring& to) {
+        if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+        done_.emplace_back(&from, &to);
+        return true;
+    }
+    void Undo() {
+        for (auto step = done_.rbegin(); step != done_.rend(); ++step)
+            ::MoveFileExW(step->second->c_str(), step->first->c_str(), MOVEFILE_WRITE_THROUGH);
+        done_.clear();
+    }
+
+private:
+    std::vector<std::pair<const std::wstring*, const std::wstring*>> done_;
+};
+
+// A run cut off by a crash may have left its staging folder, or the oldest
+// generation under the trash name. The trash goes back to autobackup-3 when
+// that place is free, so that no generation is thrown away.
+void CleanUpAfterEarlierRun(const Generations& folders) {
+    if (Exists(folders.trash)) {
+        if (!Exists(folders.third) && ::MoveFileExW(folders.trash.c_str(), folders.third.c_str(), MOVEFILE_WRITE_THROUGH))
+            SetHidden(folders.third, false);
+        else
+            RemoveFolderQuietly(folders.trash);
+    }
+    for (const std::wstring* ours : {&folders.staging, &folders.copy})
+        if (Exists(*ours)) RemoveFolderQuietly(*ours);
+}
+
+// Moves every generation on by one and the complete staging folder into
+// autobackup-1, by renames, so no saved file is rewritten in place. Each
+// generation takes what its predecessor held; one whose predecessor does not
+// exist stays as it is. So when autobackup-1 is missing, autobackup-2 stays
+// and autobackup-3 receives a copy of it, made before anything moves. When a
+// step fails, the renames done are taken back and every generation stays
+// where it was.
+bool ShiftGenerations(const Generations& folders) {
+    const bool hasFirst = Exists(folders.first);
+    const bool hasSecond = Exists(folders.second);
+    if (hasSecond && !hasFirst) {
+        if (!CopyFolderQuietly(folders.second, folders.copy)) {
+            RemoveFolderQuietly(folders.copy);
+            return false;
+        }
+        SetHidden(folders.copy, true);
+    }
+
+    RenameJournal journal;
+    bool shifted = true;
+    if (hasSecond) {
+        if (Exists(folders.third)) {
+            shifted = journal.Move(folders.third, folders.trash);
+            if (shifted) SetHidden(folders.trash, true);
+        }
+        shifted = shifted && journal.Move(hasFirst ? folders.second : folders.copy, folders.third);
+    }
+    if (hasFirst) shifted = shifted && journal.Move(folders.first, folders.second);
+    shifted = shifted && journal.Move(folders.staging, folders.first);
+    if (!shifted) {
+        journal.Undo();
+        SetHidden(folders.third, false);
+        if (Exists(folders.copy)) RemoveFolderQuietly(folders.copy);
+        return false;
+    }
+    for (const std::wstring* generation : {&folders.first, &folders.third}) SetHidden(*generation, false);
+    if (Exists(folders.trash)) RemoveFolderQuietly(folders.trash);
+    return true;
+}
+}  // namespace
+
+void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+    if (control.IsDockRunning()) {
+        status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
+        return;
+    }
+    try {
+        const Generations folders(dock);
+        ::CreateDirectoryW(dock.Profiles().c_str(), nullptr);
+        CleanUpAfterEarlierRun(folders);
+        // The new generation is written beside the others, hidden, and takes
+        // its place only once all three files are complete: a failed copy
+        // (disk full, a locked live file) then costs no generation.
+        ::CreateDirectoryW(folders.staging.c_str(), nullptr);
+        SetHidden(folders.staging, true);
+        if (CopyLiveFilesInto(dock, folders.staging + L'\\', status)) {
+            if (ShiftGenerations(folders))
+                status.StatusSuccess(BackupSucceededText(kNewestGeneration));
+            else
+                status.StatusError(L"Backup failed!");
+        }
+        if (Exists(folders.staging)) RemoveFolderQuietly(folders.staging);
+    } catch (...) {
+        ShowRunTimeError(status);
+        status.StatusError(L"Backup failed!");
+    }
+    control.StartDock();
 }

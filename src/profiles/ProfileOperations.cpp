@@ -1,9 +1,105 @@
 #include "profiles/ProfileOperations.h"
 
-// Filled in with the operations.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "profiles/BackupSteps.h"
+#include "profiles/RunTimeError.h"
+#include "profiles/SafeCopy.h"
+
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
-bool IsValidProfileName(const DockFolder&, std::wstring_view) { return false; }
-void BackupProfile(const DockFolder&, std::wstring_view, StatusSink&) {}
-bool RestoreProfile(const DockFolder&, std::wstring_view, RestoreScope, StatusSink&) { return false; }
-void DeleteProfile(const DockFolder&, std::wstring_view, StatusSink&) {}
-bool DeleteFolder(const std::wstring&) { return false; }
+
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status) {
+    bool allCopied = true;
+    for (auto file : kProfileFileSet) {
+        if (CopyFileSafely(dock.LiveFile(file), folder + std::wstring(file))) continue;
+        allCopied = false;
+        status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
+    }
+    return allCopied;
+}
+
+std::wstring BackupSucceededText(std::wstring_view name) {
+    return L"Backup \"" + std::wstring(name) + L"\" succeeded.";
+}
+
+void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    try {
+        // The name may have been pasted past the dialog's key filter; it must
+        // be one plain folder under "profiles" before anything is created.
+        if (!IsValidProfileName(dock, name)) {
+            status.StatusError(L"Invalid profile name! No Backups done.");
+            return;
+        }
+        // An existing folder is fine; any other failure shows as failed copies.
+        ::CreateDirectoryW(dock.Profiles().c_str(), nullptr);
+        ::CreateDirectoryW(dock.Profile(name).c_str(), nullptr);
+        if (CopyLiveFilesInto(dock, dock.Profile(name) + L'\\', status)) status.StatusSuccess(BackupSucceededText(name));
+    } catch (...) {
+        ShowRunTimeError(status);
+        status.StatusError(L"Backup failed!");
+    }
+}
+
+bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
+    try {
+        bool allRestored = true;
+        for (auto file : kProfileFileSet) {
+            const bool inScope = file == L"Settings.xml" ? scope.settings : scope.itemsAndDocklets;
+            if (!inScope || CopyFileSafely(dock.SavedFile(name, file), dock.LiveFile(file))) continue;
+            allRestored = false;
+            status.StatusError(L"Restore of " + std::wstring(file) + L" failed!");
+        }
+        return allRestored;
+    } catch (...) {
+        ShowRunTimeError(status);
+        status.StatusError(L"Restore failed!");
+        return false;
+    }
+}
+
+void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    try {
+        // The same check as for a backup, so that nothing but one profile
+        // folder can ever be removed.
+        if (IsValidProfileName(dock, name) && DeleteFolder(dock.Profile(name)))
+            status.StatusSuccess(L"1 profile deleted");
+        else
+            status.StatusError(L"Could not delete profile!");
+    } catch (...) {
+        status.StatusError(L"Could not delete profile!");
+        ShowRunTimeError(status);
+    }
+}
+
+namespace {
+bool ShellDelete(const std::wstring& path, FILEOP_FLAGS flags) {
+    // The shell takes a list of names, each ended by a null, the list by a
+    // second one.
+    std::wstring from = path;
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = flags;
+    return ::SHFileOperationW(&operation) == 0;
+}
+}  // namespace
+
+bool DeleteFolder(const std::wstring& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION); }
+
+bool RemoveFolderQuietly(const std::wstring& path) {
+    return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
+}
+
+bool CopyFolderQuietly(const std::wstring& from, const std::wstring& to) {
+    std::wstring source = from, target = to;
+    source.push_back(L'\0');
+    target.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_COPY;
+    operation.pFrom = source.c_str();
+    operation.pTo = target.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    return ::SHFileOperationW(&operation) == 0;
+}

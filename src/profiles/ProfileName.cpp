@@ -1,0 +1,59 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <initializer_list>
+
+#include "profiles/ProfileName.h"
+#include "profiles/ProfileOperations.h"
+#include "profiles/SafeCopy.h"
+
+namespace {
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+}
+
+bool IsForbiddenCharacter(wchar_t c) {
+    return c < 32 || c == 127 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
+}
+
+// Windows opens a device instead of a file for these names, also when an
+// extension follows ("con.txt") or blanks stand before the extension.
+bool IsDeviceName(std::wstring_view name) {
+    std::wstring_view base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+    static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (auto device : kPlain)
+        if (SameIgnoringCase(base, device)) return true;
+    if (base.size() != 4) return false;
+    const std::wstring_view prefix = base.substr(0, 3);
+    if (!SameIgnoringCase(prefix, L"COM") && !SameIgnoringCase(prefix, L"LPT")) return false;
+    // COM0-COM9 and the superscript digits one to three, which Windows
+    // treats as COM1-COM3 too.
+    const wchar_t digit = base[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// Every path a backup makes must fit in MAX_PATH: the folder (which
+// CreateDirectoryW wants 12 characters shorter) and the temporary copies
+// beside the saved files, the longest files we write there.
+bool PathsFit(const DockFolder& dock, std::wstring_view name) {
+    constexpr std::size_t kLongestPath = MAX_PATH - 1;
+    constexpr std::size_t kLongestFolder = MAX_PATH - 12 - 1;
+    constexpr std::size_t kLongestComponent = 255;
+    const std::size_t folder = dock.Profile(name).size();
+    return name.size() <= kLongestComponent && folder <= kLongestFolder &&
+           folder + 1 + LongestTemporaryName() <= kLongestPath;
+}
+}  // namespace
+
+bool IsValidProfileName(const DockFolder& dock, std::wstring_view name) {
+    if (name.empty() || name.back() == L' ' || name.back() == L'.') return false;  // also "." and ".."
+    if (std::any_of(name.begin(), name.end(), IsForbiddenCharacter)) return false;
+    if (IsDeviceName(name)) return false;
+    for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
+        if (SameIgnoringCase(name, ours)) return false;
+    return PathsFit(dock, name);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The message box every profile operation shows for a run-time error that
+// interrupts it: "Error occured: " and the error's own text.
+#include "profiles/StatusSink.h"
+
+// Call only inside a catch block: shows the error being handled.
+void ShowRunTimeError(StatusSink& status);
