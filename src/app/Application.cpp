@@ -5,6 +5,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Form.h"
+#include "app/Resources.h"
 #include "common/Text.h"
 
 namespace {
@@ -14,7 +15,9 @@ bool IsPushButton(HWND window) {
     wchar_t name[16];
     if (!window || !::GetClassNameW(window, name, 16) || ::lstrcmpiW(name, L"Button") != 0) return false;
     const LONG_PTR type = ::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+    // Owner-drawn buttons are push buttons with a face of their own (the
+    // help button with its glyph).
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
 }
 
 std::wstring OwnExecutablePath() {
@@ -49,7 +52,7 @@ void Application::Initialize(HINSTANCE instance) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Application::WindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_APPICON));
     windowClass.lpszClassName = kApplicationClass;
     ::RegisterClassExW(&windowClass);
     // A window without size that carries the taskbar button with the title

@@ -16,7 +16,7 @@ void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_APPICON));
+    // The icons themselves are set per window, at the sizes of its DPI.
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
@@ -24,6 +24,21 @@ void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
 }
 
 bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
+
+// The program's icon at the edge length asked for. The common controls'
+// scale-down loader takes the nearest larger image of the icon file, so
+// sizes between the stored ones are not blurred up; it is looked up at run
+// time because not every import library lists it.
+HICON LoadAppIcon(int edge) {
+    HINSTANCE module = Application::Instance().Module();
+    using ScaleDownLoader = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto loadScaledDown = reinterpret_cast<ScaleDownLoader>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+    HICON icon = nullptr;
+    if (loadScaledDown && SUCCEEDED(loadScaledDown(module, MAKEINTRESOURCEW(IDI_APPICON), edge, edge, &icon)))
+        return icon;
+    return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, edge, edge, 0));
+}
 }  // namespace
 
 Form::Form(const FormSpec& spec, std::span<const ControlSpec> controls) : spec_(spec), controls_(controls) {}
@@ -72,7 +87,15 @@ void Form::Create() {
                           app.Module(), nullptr);
     }
     PlaceControls();
+    SetIcons();
     FormCreate();
+}
+
+void Form::SetIcons() {
+    bigIcon_.reset(LoadAppIcon(::GetSystemMetricsForDpi(SM_CXICON, dpi_)));
+    smallIcon_.reset(LoadAppIcon(::GetSystemMetricsForDpi(SM_CXSMICON, dpi_)));
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 void Form::PlaceControls() {
@@ -201,6 +224,25 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // Labels, radio buttons and the group frame lie on the window's own
+        // face colour; left to the default, themed controls fill their
+        // backgrounds with a brush that is not the window's.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_PRINTCLIENT: {
+        // Themed controls ask for the window's background behind them.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT client;
+        ::GetClientRect(window_, &client);
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+        OnPaint(dc);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = ::BeginPaint(window_, &paint);
@@ -227,6 +269,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         auto oldFonts = std::move(fonts_);
         fonts_.clear();
         PlaceControls();
+        SetIcons();
         OnDpiChanged();
         ::InvalidateRect(window_, nullptr, TRUE);
         return 0;

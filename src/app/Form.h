@@ -92,12 +92,14 @@ private:
     void PlaceControls();
     void CentreOnDesktop();
     void FocusFirstTabStop();
+    void SetIcons();
 
     FormSpec spec_;
     std::span<const ControlSpec> controls_;
     HWND window_ = nullptr;
     UINT dpi_ = 96;
     std::map<FontSpec, UniqueFont> fonts_;  // for the current DPI
+    UniqueIcon bigIcon_, smallIcon_;        // the caption's and the taskbar's, for the current DPI
     bool shownBefore_ = false;
     bool modal_ = false;
     int modalResult_ = mrNone;

@@ -4,9 +4,12 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/Resources.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "ui/formEnterName.h"
+#include "ui/GlyphButton.h"
+#include "ui/GroupFrame.h"
 #include "ui/formInfo.h"
 
 namespace {
@@ -18,7 +21,11 @@ constexpr FontSpec kPaneFont{9, false};
 constexpr wchar_t kDockRunningTryAgain[] = L"Tessarine is currently running. Please close it, then try again!";
 
 // In tab order: btBackup, ListBox1, btRestore, btDelete, btInfo, the restore
-// options, RichEdit1; the labels take no focus.
+// options, RichEdit1; the labels and the logo take no focus.
+constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
+// The large labels keep to their sizes; text too wide for them is cut at the
+// edge instead of wrapping out of sight below it.
+constexpr DWORD kLargeLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr ControlSpec kControls[] = {
     {Id::idBtBackup, L"Button", L"Backup current profile", 147, 8, 169, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Id::idListBox1, L"ListBox", L"", 147, 56, 209, 81,
@@ -26,20 +33,37 @@ constexpr ControlSpec kControls[] = {
     {Id::idBtRestore, L"Button", L"Restore selected profile and start Tessarine", 147, 240, 209, 25,
      BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Id::idBtDelete, L"Button", L"Delete selected profile", 147, 272, 209, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {Id::idBtInfo, L"Button", L" ", 323, 8, 33, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {Id::idRadioGroup1, L"Button", L"Restore options   ", 147, 144, 209, 89, BS_GROUPBOX | WS_GROUP},
-    // The items share the group's height below its caption evenly.
-    {Id::idRadio0, L"Button", L"Dock Settings only", 155, 159, 199, 23, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-    {Id::idRadio1, L"Button", L"Dock Items and Docklets Data only", 155, 182, 199, 23, BS_AUTORADIOBUTTON},
-    {Id::idRadio2, L"Button", L"Complete Profile", 155, 205, 199, 23, BS_AUTORADIOBUTTON},
+    // Owner-drawn for its question-mark glyph.
+    {Id::idBtInfo, L"Button", L" ", 323, 8, 33, 25, BS_OWNERDRAW | WS_TABSTOP | WS_GROUP},
+    // The restore options: three radio buttons inside the frame 147, 144,
+    // 209 x 89. They share the frame's height below its caption line evenly,
+    // 23 pixels each from 14 pixels below its top, 8 pixels in from its left.
+    // The frame comes after them so that it lies beneath them; it draws
+    // itself (see GroupFrame.h) and never over them.
+    {Id::idRadio0, L"Button", L"Dock Settings only", 155, 158, 199, 23, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {Id::idRadio1, L"Button", L"Dock Items and Docklets Data only", 155, 181, 199, 23, BS_AUTORADIOBUTTON},
+    {Id::idRadio2, L"Button", L"Complete Profile", 155, 204, 199, 23, BS_AUTORADIOBUTTON},
+    {Id::idRadioGroup1, L"Static", L"Restore options   ", 147, 144, 209, 89, SS_OWNERDRAW | WS_CLIPSIBLINGS | WS_GROUP},
     {Id::idRichEdit1, MSFTEDIT_CLASS, L"", 8, 224, 129, 73,
      ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
      WS_EX_CLIENTEDGE, kPaneFont},
-    {Id::idLabel1, L"Static", L"Backups:", 147, 40, 43, 13, SS_LEFT | SS_NOPREFIX},
-    {Id::idLabel2, L"Static", L"Tessarine", 8, 144, 124, 19, SS_LEFT | SS_NOPREFIX, 0, kLargeBold},
-    {Id::idLabel3, L"Static", L"Profile Manager", 8, 168, 110, 19, SS_LEFT | SS_NOPREFIX, 0, kLarge},
-    {Id::idLabel4, L"Static", L"v2.3", 8, 192, 31, 19, SS_LEFT | SS_NOPREFIX, 0, kLarge},
+    {Id::idLabel1, L"Static", L"Backups:", 147, 40, 43, 13, kLabel},
+    {Id::idLabel2, L"Static", L"Tessarine", 8, 144, 124, 19, kLargeLabel, 0, kLargeBold},
+    {Id::idLabel3, L"Static", L"Profile Manager", 8, 168, 110, 19, kLargeLabel, 0, kLarge},
+    {Id::idLabel4, L"Static", L"v2.3", 8, 192, 31, 19, kLargeLabel, 0, kLarge},
+    // The logo, drawn by the window: centred in the frame and not scaled, so
+    // the 128-pixel picture loses its outer 3 to 4 pixels, which are clear.
+    {Id::idJvImage1, L"Static", L"", 8, 8, 121, 121, SS_OWNERDRAW},
 };
+
+// The pictures at each scale they were drawn for.
+constexpr PictureSource kLogoSources[] = {
+    {128, IDR_LOGO_PNG}, {160, IDR_LOGO_PNG_160}, {192, IDR_LOGO_PNG_192}, {256, IDR_LOGO_PNG_256}};
+constexpr PictureSource kHelpSources[] = {
+    {18, IDR_HELP_PNG}, {23, IDR_HELP_PNG_23}, {27, IDR_HELP_PNG_27}, {36, IDR_HELP_PNG_36}};
+constexpr int kLogoSize = 128;
+constexpr int kGlyphSize = 18;
+constexpr int kGlyphGap = 4;  // between the glyph and the caption
 
 constexpr FormSpec kForm{L"TformManager", L"Tessarine Profile Manager", 375, 336, {11, false}};
 }  // namespace
@@ -66,6 +90,9 @@ void TformManager::FormCreate() {
         app.Terminate();
         return;
     }
+    // A picture that cannot be shown is reported and left blank; the program
+    // works without it.
+    GuardHandler([&] { LoadPictures(); });
     statusLog_.Reset();
     app.showMainForm = true;
     Show();
@@ -160,6 +187,34 @@ void TformManager::ApplyListItemHeight() {
     ::SendMessageW(Control(Id::idListBox1), LB_SETITEMHEIGHT, 0, Scale(13));
 }
 
-void TformManager::OnDpiChanged() { ApplyListItemHeight(); }
+void TformManager::LoadPictures() {
+    logo_ = Picture::Load(kLogoSources, Scale(kLogoSize));
+    help_ = Picture::Load(kHelpSources, Scale(kGlyphSize));
+    helpGreyed_ = help_.Greyed();
+}
 
-void TformManager::OnPaint(HDC) {}
+void TformManager::OnDpiChanged() {
+    ApplyListItemHeight();
+    // Drawn afresh for the new scale, not stretched from the old one.
+    if (logo_) GuardHandler([&] { LoadPictures(); });
+}
+
+bool TformManager::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (message != WM_DRAWITEM) return false;
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item.CtlID == Id::idJvImage1) {
+        ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+        const int width = item.rcItem.right - item.rcItem.left;
+        const int height = item.rcItem.bottom - item.rcItem.top;
+        logo_.Draw(item.hDC, item.rcItem.left + (width - logo_.Width()) / 2,
+                   item.rcItem.top + (height - logo_.Height()) / 2, item.rcItem);
+    } else if (item.CtlID == Id::idRadioGroup1) {
+        DrawGroupFrame(item);
+    } else if (item.CtlID == Id::idBtInfo) {
+        DrawGlyphButton(item, help_, helpGreyed_, Scale(kGlyphGap));
+    } else {
+        return false;
+    }
+    result = TRUE;
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "profiles/DockFolder.h"
 #include "profiles/ProfileList.h"
 #include "profiles/StatusSink.h"
+#include "ui/Picture.h"
 #include "ui/StatusLog.h"
 
 class TForm1;
@@ -38,8 +39,8 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void OnCommand(int id, int notification, HWND control) override;
-    void OnPaint(HDC dc) override;
     void OnDpiChanged() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void btBackupClick();
@@ -50,10 +51,14 @@ private:
     int RadioGroupIndex() const;
     std::wstring SelectedProfile() const;  // empty when nothing is selected
     void ApplyListItemHeight();
+    void LoadPictures();  // the logo and the help glyph for the window's DPI
 
     TForm1& enterName_;
     TForm2& info_;
     DockFolder dock_;
     SystemDock systemDock_;
     StatusLog statusLog_;
+    Picture logo_;
+    Picture help_;
+    Picture helpGreyed_;
 };
