@@ -1,0 +1,286 @@
+// The real program in a dock folder of its own, with the stand-in dock beside
+// it: the automatic backup run behind "/auto", and the start while the dock
+// runs, watched from outside the way a person would see them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Text.h"
+#include "dock/DockDetection.h"
+#include "support/DockStarts.h"
+#include "support/NewProcesses.h"
+#include "support/Processes.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+constexpr wchar_t kAppTitle[] = L"Tessarineprofilemanager";
+constexpr wchar_t kDockRunningTryAgain[] = L"Tessarine is currently running. Please close it, then try again!";
+constexpr wchar_t kDockRunningAtStart[] =
+    L"Tessarine is currently running. Please close it, then start Profile Manager again!";
+
+// Reads another process's working directory from its process parameters,
+// where the system keeps it; nullopt when it cannot be read (for instance
+// while the process ends). 64-bit layouts: the parameters at offset 0x20 of
+// the process environment block, the working directory's text at 0x38.
+std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
+    using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryInformation>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    struct BasicInformation {
+        PVOID exitStatus;
+        PVOID environmentBlock;
+        ULONG_PTR affinity[2];
+        ULONG_PTR id;
+        PVOID parentId;
+    } basic{};
+    if (!query || query(process, 0, &basic, sizeof basic, nullptr) != 0) return std::nullopt;
+
+    auto read = [&](const void* at, void* into, size_t size) {
+        SIZE_T copied = 0;
+        return ::ReadProcessMemory(process, at, into, size, &copied) && copied == size;
+    };
+    const char* parameters = nullptr;
+    if (!read(static_cast<const char*>(basic.environmentBlock) + 0x20, &parameters, sizeof parameters) || !parameters)
+        return std::nullopt;
+    struct CountedText {
+        USHORT length;
+        USHORT maximum;
+        const wchar_t* buffer;
+    } text{};
+    if (!read(parameters + 0x38, &text, sizeof text) || !text.buffer) return std::nullopt;
+    std::wstring directory(text.length / sizeof(wchar_t), L'\0');
+    if (!read(text.buffer, directory.data(), text.length)) return std::nullopt;
+    return directory;
+}
+
+// What could be seen of one run of the program, from its start to its end.
+struct RunSeen {
+    std::optional<DWORD> exitCode;
+    std::vector<HWND> messageBoxes;         // each box once, in order
+    std::vector<std::wstring> otherWindows;  // class of any other visible window
+    std::vector<std::wstring> workingDirectories;  // in the order seen, each change once
+};
+
+// Watches the program until it ends: every visible window and its working
+// directory, as often as they can be looked at. onMessageBox is called once
+// for each new message box, to read and close it as a person would.
+RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox = {},
+                 std::chrono::milliseconds timeout = 60000ms) {
+    RunSeen seen;
+    auto remember = [](std::vector<std::wstring>& list, const std::wstring& value) {
+        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!(seen.exitCode = program.WaitForExit(0ms)) && std::chrono::steady_clock::now() < deadline) {
+        if (auto directory = WorkingDirectoryOf(program.Handle()))
+            if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
+                seen.workingDirectories.push_back(*directory);
+        for (HWND window : TopLevelWindowsOf(program.Id(), true)) {
+            const std::wstring windowClass = WindowClass(window);
+            if (windowClass != L"#32770") {
+                remember(seen.otherWindows, windowClass);
+                continue;
+            }
+            if (std::find(seen.messageBoxes.begin(), seen.messageBoxes.end(), window) != seen.messageBoxes.end())
+                continue;
+            seen.messageBoxes.push_back(window);
+            if (onMessageBox) onMessageBox(window);
+        }
+        ::Sleep(1);
+    }
+    return seen;
+}
+
+// Every file below root with its bytes, to see that nothing changed.
+std::map<std::wstring, std::string> TreeWithBytes(const std::wstring& root) {
+    std::map<std::wstring, std::string> tree;
+    for (const std::wstring& entry : TreeListing(root))
+        tree[entry] = entry.back() == L'\\' ? "" : ReadFileBytes(root + entry).value_or("<unreadable>");
+    return tree;
+}
+
+std::string Narrow(const std::vector<std::wstring>& texts) {
+    std::string out;
+    for (const auto& text : texts) out += " [" + Utf8FromWide(text) + "]";
+    return out;
+}
+
+class AutoRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        dockExe_ = folder_.CopyProgram(L"Tessarine.exe");
+    }
+    void TearDown() override { started_.EndAll(); }
+
+    // The three files of profile name, byte for byte as the live files of a
+    // run tagged tag were.
+    void ExpectProfileHolds(const std::wstring& name, const std::string& tag) {
+        for (auto file : kProfileFileSet)
+            EXPECT_EQ(ReadFileBytes(folder_.Dock().SavedFile(name, file)), FileContent(tag, file))
+                << Utf8FromWide(name) << "\\" << Utf8FromWide(std::wstring(file));
+    }
+
+    // The docks started since the test began, by the test or by the program;
+    // the program itself is ended by its ChildProcess.
+    NewProcessesEnder started_{{L"Tessarine.exe"}};
+    TempDockFolder folder_;
+    // The working directory the test gives the program, apart from its folder.
+    TempDockFolder elsewhere_{L"elsewhere"};
+    std::wstring program_;
+    std::wstring dockExe_;
+};
+
+TEST_F(AutoRunTest, WithTheDockNotRunningBacksUpStartsTheDockAndEndsWithoutAWindow) {
+    folder_.WriteLiveFiles("first");
+    ChildProcess program(program_, L"/auto", elsewhere_.Path(), false);
+    const RunSeen seen = WatchRun(program);
+
+    ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
+    EXPECT_EQ(*seen.exitCode, 0u);
+    EXPECT_TRUE(seen.messageBoxes.empty()) << "a message box appeared: " << Utf8FromWide(MessageBoxText(seen.messageBoxes[0]));
+    EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
+
+    // The backup: autobackup-1 alone, holding the live files.
+    ExpectProfileHolds(L"autobackup-1", "first");
+    EXPECT_EQ(TreeListing(folder_.Dock().Profiles()),
+              (std::vector<std::wstring>{L"autobackup-1\\", L"autobackup-1\\DockItems.xml",
+                                         L"autobackup-1\\DockletsData.xml", L"autobackup-1\\Settings.xml"}));
+    for (auto file : kProfileFileSet)
+        EXPECT_EQ(ReadFileBytes(folder_.Dock().LiveFile(file)), FileContent("first", file)) << "a live file changed";
+
+    // The dock: started once, in its own folder, with no arguments.
+    ASSERT_TRUE(WaitUntil([&] { return !DockStarts(folder_.Path()).empty(); })) << "the dock was not started";
+    const auto starts = DockStarts(folder_.Path());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder_.Path()))
+        << "the dock started in " << Utf8FromWide(starts[0].workingDirectory);
+    EXPECT_EQ(starts[0].arguments, L"");
+    EXPECT_EQ(started_.Started().size(), 1u) << "more than one dock runs";
+
+    // Our program kept the working directory it was given, and wrote nothing
+    // there. The one other directory it may be seen in is the dock's folder,
+    // for the length of the dock's start only: Wine's shell moves the caller
+    // into the working directory it hands on and back again.
+    ASSERT_FALSE(seen.workingDirectories.empty()) << "the program's working directory could not be read";
+    EXPECT_TRUE(SameFolder(seen.workingDirectories.front(), elsewhere_.Path()));
+    EXPECT_TRUE(SameFolder(seen.workingDirectories.back(), elsewhere_.Path()))
+        << "the program's working directory was left at " << Utf8FromWide(seen.workingDirectories.back());
+    for (const std::wstring& directory : seen.workingDirectories)
+        EXPECT_TRUE(SameFolder(directory, elsewhere_.Path()) || SameFolder(directory, folder_.Path()))
+            << "the program's working directory became " << Utf8FromWide(directory);
+    EXPECT_TRUE(TreeListing(elsewhere_.Path()).empty()) << "something was written into the working directory";
+}
+
+TEST_F(AutoRunTest, WithTheDockRunningOnlyTheMessageBoxAppearsAndNothingIsTouched) {
+    folder_.WriteLiveFiles("live");
+    folder_.WriteProfile(L"autobackup-1", "one");
+    folder_.WriteProfile(L"autobackup-2", "two");
+    ChildProcess dock(dockExe_, L"", folder_.Path());
+    ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
+    const auto before = TreeWithBytes(folder_.Path());
+
+    ChildProcess program(program_, L"/auto", folder_.Path(), false);
+    const RunSeen seen = WatchRun(program, [](HWND box) {
+        EXPECT_EQ(MessageBoxText(box), kDockRunningTryAgain);
+        EXPECT_EQ(WindowText(box), kAppTitle);
+        PressOk(box);
+    });
+
+    ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end after OK";
+    EXPECT_EQ(*seen.exitCode, 0u);
+    EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
+    EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
+    EXPECT_EQ(DockStarts(folder_.Path()).size(), 1u) << "a second dock was started";
+    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()});
+}
+
+TEST_F(AutoRunTest, SuccessiveRunsKeepTheLastThreeGenerationsWithoutNesting) {
+    // Five runs: from the fourth on every generation folder exists already,
+    // which is where a plain folder copy would nest instead of replacing.
+    const std::vector<std::string> runs = {"run1", "run2", "run3", "run4", "run5"};
+    for (size_t run = 0; run < runs.size(); ++run) {
+        SCOPED_TRACE("after " + runs[run]);
+        folder_.WriteLiveFiles(runs[run]);
+        ChildProcess program(program_, L"/auto", folder_.Path(), false);
+        const RunSeen seen = WatchRun(program);
+        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*seen.exitCode, 0u);
+        EXPECT_TRUE(seen.messageBoxes.empty());
+        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == run + 1; }))
+            << "the dock was not started";
+
+        std::vector<std::wstring> expected;
+        const size_t generations = std::min<size_t>(run + 1, 3);
+        for (size_t g = 1; g <= generations; ++g) {
+            const std::wstring name = L"autobackup-" + std::to_wstring(g);
+            ExpectProfileHolds(name, runs[run + 1 - g]);
+            expected.push_back(name + L"\\");
+            for (auto file : kProfileFileSet) expected.push_back(name + L"\\" + std::wstring(file));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(TreeListing(folder_.Dock().Profiles()), expected);
+
+        // The next run must find the dock closed, as a user's next start would.
+        started_.EndAll();
+        ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
+    }
+}
+
+TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoadsNoList) {
+    folder_.WriteLiveFiles("live");
+    folder_.WriteProfile(L"work", "w");
+    ChildProcess dock(dockExe_, L"", folder_.Path());
+    ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
+    const auto before = TreeWithBytes(folder_.Path());
+
+    ChildProcess program(program_, L"", folder_.Path(), false);
+    const auto started = std::chrono::steady_clock::now();
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        const auto shownAfter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        RecordProperty("messageBoxAfterMs", static_cast<int>(shownAfter.count()));
+        EXPECT_EQ(MessageBoxText(box), kDockRunningAtStart);
+        EXPECT_EQ(WindowText(box), kAppTitle);
+        // While the box is up the main window exists, hidden, with its list
+        // still empty and no list line in its status pane.
+        HWND main = nullptr;
+        for (HWND window : TopLevelWindowsOf(program.Id(), false))
+            if (WindowClass(window) == L"TformManager") main = window;
+        EXPECT_NE(main, nullptr);
+        bool sawList = false, sawPane = false;
+        for (HWND child : main ? ChildWindows(main) : std::vector<HWND>{}) {
+            if (WindowClass(child) == L"ListBox") {
+                sawList = true;
+                EXPECT_EQ(::SendMessageW(child, LB_GETCOUNT, 0, 0), 0) << "the list was loaded";
+            }
+            if (::lstrcmpiW(WindowClass(child).c_str(), L"RichEdit50W") == 0) {
+                sawPane = true;
+                EXPECT_EQ(WindowText(child), L"Status-messages:\r\n");
+            }
+        }
+        EXPECT_TRUE(sawList && sawPane) << "the main window's list or status pane was not found";
+        PressOk(box);
+    });
+
+    ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end after OK";
+    EXPECT_EQ(*seen.exitCode, 0u);
+    EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
+    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()}) << "a second dock was started";
+}
+}  // namespace
