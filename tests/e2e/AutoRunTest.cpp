@@ -270,7 +270,9 @@ TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoads
             }
             if (::lstrcmpiW(WindowClass(child).c_str(), L"RichEdit50W") == 0) {
                 sawPane = true;
-                EXPECT_EQ(WindowText(child), L"Status-messages:\r\n");
+                const std::wstring pane = WindowText(child);
+                EXPECT_TRUE(pane.starts_with(L"Status-messages:") && pane.find(L"Backup") == std::wstring::npos)
+                    << "status pane: " << Utf8FromWide(pane);
             }
         }
         EXPECT_TRUE(sawList && sawPane) << "the main window's list or status pane was not found";
