@@ -82,7 +82,11 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
     };
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!(seen.exitCode = program.WaitForExit(0ms)) && std::chrono::steady_clock::now() < deadline) {
-        if (auto directory = WorkingDirectoryOf(program.Handle()))
+        // The text and its length are read one after the other while the
+        // program may be changing them; only a reading that two reads agree
+        // on counts, so that a torn one is not taken for a directory.
+        auto directory = WorkingDirectoryOf(program.Handle());
+        if (directory && directory == WorkingDirectoryOf(program.Handle()))
             if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
                 seen.workingDirectories.push_back(*directory);
         for (HWND window : TopLevelWindowsOf(program.Id(), true)) {
