@@ -1,5 +1,7 @@
 #include "app/Form.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -39,7 +41,20 @@ HICON LoadAppIcon(int edge) {
         return icon;
     return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, edge, edge, 0));
 }
+LRESULT CALLBACK TabPassingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        result &= ~DLGC_WANTTAB;
+        // Multi-line controls ask for every key; Tab they give up.
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) && key->wParam == VK_TAB)
+            result &= ~DLGC_WANTALLKEYS;
+    }
+    return result;
+}
 }  // namespace
+
+void Form::PassTabOn(HWND textControl) { ::SetWindowSubclass(textControl, TabPassingProc, 0x7AB, 0); }
 
 Form::Form(const FormSpec& spec, std::span<const ControlSpec> controls) : spec_(spec), controls_(controls) {}
 

@@ -68,6 +68,10 @@ public:
     // Ends a modal showing with this result.
     void SetModalResult(int result) noexcept { modalResult_ = result; }
 
+    // A multi-line text control keeps Enter but lets Tab move the focus on,
+    // as in every other control of the window.
+    static void PassTabOn(HWND textControl);
+
     UINT Dpi() const noexcept { return dpi_; }
     int Scale(int pixels) const noexcept { return ::MulDiv(pixels, static_cast<int>(dpi_), 96); }
     HFONT Font(FontSpec spec);

@@ -79,6 +79,7 @@ void TformManager::ShowMessage(std::wstring_view text) { Application::Instance()
 
 void TformManager::FormCreate() {
     statusLog_.Attach(Control(Id::idRichEdit1));
+    PassTabOn(Control(Id::idRichEdit1));
     ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
     ApplyListItemHeight();
     systemDock_ = SystemDock(dock_.Program(), Application::Instance().Handle());

@@ -54,6 +54,10 @@ const wchar_t* const kInfoLines[18] = {
 
 TForm2::TForm2() : Form(kForm, kControls) {}
 
+// The memo keeps Enter for itself, so that Enter never presses OK; Tab
+// still leads to the OK button.
+void TForm2::FormCreate() { PassTabOn(Control(Id::idMemo1)); }
+
 void TForm2::OnCommand(int id, int notification, HWND) {
     // OK closes the window like its close box: the result is cancel.
     if (id == Id::idButton1 && notification == BN_CLICKED) SetModalResult(mrCancel);

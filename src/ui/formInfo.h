@@ -8,6 +8,7 @@ public:
     TForm2();
 
 protected:
+    void FormCreate() override;
     void OnCommand(int id, int notification, HWND control) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };

@@ -1,0 +1,218 @@
+#include "ManagerDriver.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "ui/TessarineProfileManager.h"
+
+namespace {
+constexpr UINT kSettleMs = 15000;
+
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+}  // namespace
+
+std::wstring ProcessImagePath(DWORD processId) {
+    UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
+    return std::wstring(path, size);
+}
+
+void EndDocksIn(const std::wstring& folder) {
+    for (DWORD id : ProcessesNamed(L"Tessarine.exe")) {
+        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder.c_str()) != 0) continue;
+        UniqueHandle dock(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (!dock) continue;
+        ::TerminateProcess(dock.get(), 0);
+        ::WaitForSingleObject(dock.get(), 5000);
+    }
+}
+
+ManagerDriver::ManagerDriver(const TempDockFolder& folder)
+    : folder_(folder.Path()), process_(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path()) {
+    main_ = WaitForVisible(L"TformManager");
+    if (!main_) throw std::runtime_error("the main window did not show");
+}
+
+ManagerDriver::~ManagerDriver() {
+    process_.Kill();
+    EndDocksIn(folder_);
+}
+
+HWND ManagerDriver::FindWindowOfClass(const wchar_t* windowClass) const {
+    for (HWND window : TopLevelWindowsOf(const_cast<ChildProcess&>(process_).Id(), false))
+        if (WindowClass(window) == windowClass) return window;
+    return nullptr;
+}
+
+HWND ManagerDriver::WaitForVisible(const wchar_t* windowClass) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND window : TopLevelWindowsOf(process_.Id(), true))
+            if (WindowClass(window) == windowClass) found = window;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool ManagerDriver::WaitForHidden(HWND window) {
+    return WaitUntil([&] { return !::IsWindowVisible(window); });
+}
+
+void ManagerDriver::Click(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
+
+void ManagerDriver::ClickAndWait(HWND button) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kSettleMs, &result);
+}
+
+void ManagerDriver::CloseBox(HWND window) { ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void ManagerDriver::Type(HWND target, std::wstring_view text) {
+    for (wchar_t character : text) ::PostMessageW(target, WM_CHAR, character, 1);
+}
+
+void ManagerDriver::PressKey(HWND target, UINT virtualKey) {
+    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scan);
+    ::PostMessageW(target, WM_KEYUP, virtualKey, 1 | scan | (1LL << 30) | (1LL << 31));
+}
+
+std::vector<std::wstring> ManagerDriver::ListItems(HWND list) {
+    std::vector<std::wstring> items;
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, i, 0);
+        std::wstring item(static_cast<size_t>(length) + 1, L'\0');
+        ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<size_t>(length));
+        items.push_back(item);
+    }
+    return items;
+}
+
+int ManagerDriver::SelectedIndex(HWND list) {
+    const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return selected == LB_ERR ? -1 : static_cast<int>(selected);
+}
+
+void ManagerDriver::SelectItem(HWND list, int index) {
+    ::SendMessageW(list, LB_SETCURSEL, index, 0);
+    // A click also tells the window that the selection changed.
+    ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+}
+
+int ManagerDriver::IndexOf(HWND list, const std::wstring& item) {
+    const auto items = ListItems(list);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::wstring> ManagerDriver::StatusLines() const {
+    const std::wstring text = WindowText(MainControl(TformManager::idRichEdit1));
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            // One break is CR LF, or a lone CR or LF.
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+bool ManagerDriver::WaitForStatusLinesBeyond(size_t count) const {
+    return WaitUntil([&] { return StatusLines().size() > count; });
+}
+
+HWND ManagerDriver::FocusedWindow() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = ::GetWindowThreadProcessId(main_, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+std::vector<DWORD> ManagerDriver::DocksRunning() const {
+    std::vector<DWORD> docks;
+    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
+        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder_.c_str()) == 0) docks.push_back(id);
+    return docks;
+}
+
+namespace {
+// The screen inside rect as top-down 32-bit BGRX rows.
+std::vector<DWORD> GrabScreen(const RECT& rect, int& width, int& height) {
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    WindowDC screen(nullptr);
+    MemoryDC memory(screen.get());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return {};
+    {
+        SelectObjectGuard select(memory.get(), bitmap.get());
+        ::BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+        ::GdiFlush();
+        std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    }
+    return pixels;
+}
+}  // namespace
+
+std::vector<COLORREF> ScreenPixels(const RECT& rect) {
+    int width = 0, height = 0;
+    std::vector<DWORD> bgrx = GrabScreen(rect, width, height);
+    std::vector<COLORREF> colours;
+    colours.reserve(bgrx.size());
+    for (DWORD pixel : bgrx) colours.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    return colours;
+}
+
+bool SaveScreenBmp(const RECT& rect, const std::wstring& path) {
+    int width = 0, height = 0;
+    std::vector<DWORD> bgrx = GrabScreen(rect, width, height);
+    if (bgrx.empty()) return false;
+    const int stride = (width * 3 + 3) & ~3;
+    std::string data;
+    data.resize(static_cast<size_t>(stride) * height);
+    for (int y = 0; y < height; ++y)  // bottom-up rows
+        for (int x = 0; x < width; ++x) {
+            const DWORD pixel = bgrx[static_cast<size_t>(height - 1 - y) * width + x];
+            char* out = &data[static_cast<size_t>(y) * stride + x * 3];
+            out[0] = static_cast<char>(pixel & 0xFF);
+            out[1] = static_cast<char>((pixel >> 8) & 0xFF);
+            out[2] = static_cast<char>((pixel >> 16) & 0xFF);
+        }
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biSizeImage = static_cast<DWORD>(data.size());
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + header.biSizeImage;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes += data;
+    WriteFileBytes(path, bytes);
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Drives the real program from outside, the way a person uses it: finds its
+// windows and controls, clicks buttons, types into the name field, picks list
+// items and restore options, answers message boxes, and reads back the list
+// and the status lines. Posted messages go through the program's own message
+// loop and keyboard handling, as real input does.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Processes.h"
+#include "support/TempDockFolder.h"
+
+class ManagerDriver {
+public:
+    // Starts the program copied into folder and waits for its main window.
+    explicit ManagerDriver(const TempDockFolder& folder);
+    // Ends the program and every dock started from folder.
+    ~ManagerDriver();
+    ManagerDriver(const ManagerDriver&) = delete;
+    ManagerDriver& operator=(const ManagerDriver&) = delete;
+
+    ChildProcess& Process() { return process_; }
+    HWND Main() const { return main_; }
+    HWND MainControl(int id) const { return ::GetDlgItem(main_, id); }
+
+    // A visible top-level window of the program with this window class, once
+    // it shows within the usual wait; null otherwise.
+    HWND WaitForVisible(const wchar_t* windowClass);
+    bool WaitForHidden(HWND window);
+    // The program's top-level window of this class, shown or not.
+    HWND FindWindowOfClass(const wchar_t* windowClass) const;
+
+    // Clicks a button and returns at once: for buttons that open a window.
+    static void Click(HWND button);
+    // Clicks a button and returns when its handler has finished.
+    static void ClickAndWait(HWND button);
+    // The close box of a window.
+    static void CloseBox(HWND window);
+    // Typed characters, one key press each.
+    static void Type(HWND target, std::wstring_view text);
+    // A key pressed and released (Backspace, Enter, Escape).
+    static void PressKey(HWND target, UINT virtualKey);
+
+    // The list box: its items, its selected index (-1 for none), picking an
+    // item as a click does.
+    static std::vector<std::wstring> ListItems(HWND list);
+    static int SelectedIndex(HWND list);
+    static void SelectItem(HWND list, int index);
+    static int IndexOf(HWND list, const std::wstring& item);
+
+    // The status pane's lines, without their line breaks.
+    std::vector<std::wstring> StatusLines() const;
+    // Waits until the pane has more than count lines; true when it has.
+    bool WaitForStatusLinesBeyond(size_t count) const;
+
+    // The control that has the keyboard focus in the program.
+    HWND FocusedWindow() const;
+
+    // Docks running from this test's folder.
+    std::vector<DWORD> DocksRunning() const;
+
+private:
+    std::wstring folder_;
+    ChildProcess process_;
+    HWND main_ = nullptr;
+};
+
+// Ends every dock running from folder (path with trailing separator).
+void EndDocksIn(const std::wstring& folder);
+// The full path of a process's executable, or empty.
+std::wstring ProcessImagePath(DWORD processId);
+
+// Pixels of the screen inside rect, in screen coordinates, as COLORREFs row
+// by row; what a screenshot would show.
+std::vector<COLORREF> ScreenPixels(const RECT& rect);
+// Writes the screen inside rect as a 24-bit BMP file.
+bool SaveScreenBmp(const RECT& rect, const std::wstring& path);

@@ -1,0 +1,209 @@
+// Where the real program puts its windows and controls: every control at
+// its place and size in pixels of 96 DPI, scaled in proportion at other DPIs,
+// read back from the running program. Also makes the screenshots of the
+// documentation when asked to (scripts/screenshots.sh).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "ManagerDriver.h"
+#include "ui/TessarineProfileManager.h"
+#include "ui/formEnterName.h"
+#include "ui/formInfo.h"
+
+namespace {
+using Id = TformManager::ControlId;
+
+struct Placement {
+    const char* name;
+    int id;
+    int x, y, width, height;
+};
+
+// Main window, client coordinates.
+constexpr Placement kMainControls[] = {
+    {"JvImage1", Id::idJvImage1, 8, 8, 121, 121},    {"Label2", Id::idLabel2, 8, 144, 124, 19},
+    {"Label3", Id::idLabel3, 8, 168, 110, 19},       {"Label4", Id::idLabel4, 8, 192, 31, 19},
+    {"RichEdit1", Id::idRichEdit1, 8, 224, 129, 73}, {"btBackup", Id::idBtBackup, 147, 8, 169, 25},
+    {"btInfo", Id::idBtInfo, 323, 8, 33, 25},        {"Label1", Id::idLabel1, 147, 40, 43, 13},
+    {"ListBox1", Id::idListBox1, 147, 56, 209, 81},  {"RadioGroup1", Id::idRadioGroup1, 147, 144, 209, 89},
+    {"btRestore", Id::idBtRestore, 147, 240, 209, 25}, {"btDelete", Id::idBtDelete, 147, 272, 209, 25},
+};
+constexpr Placement kNameDialogControls[] = {
+    {"Label1", TForm1::idLabel1, 6, 10, 101, 13},
+    {"Edit1", TForm1::idEdit1, 112, 8, 177, 21},
+    {"Button1", TForm1::idButton1, 296, 6, 51, 25},
+};
+constexpr Placement kInfoControls[] = {
+    {"Label1", TForm2::idLabel1, 8, 8, 434, 25},
+    {"Memo1", TForm2::idMemo1, 8, 64, 465, 265},
+    {"Button1", TForm2::idButton1, 400, 336, 75, 25},
+};
+
+int DpiOf(HWND window) {
+    const UINT dpi = ::GetDpiForWindow(window);
+    return dpi ? static_cast<int>(dpi) : 96;
+}
+
+void ExpectOuterSize(HWND window, int width, int height) {
+    const int dpi = DpiOf(window);
+    RECT outer;
+    ::GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, ::MulDiv(width, dpi, 96)) << WindowClass(window);
+    EXPECT_EQ(outer.bottom - outer.top, ::MulDiv(height, dpi, 96)) << WindowClass(window);
+}
+
+void ExpectPlacements(HWND window, std::span<const Placement> placements) {
+    const int dpi = DpiOf(window);
+    for (const Placement& p : placements) {
+        HWND control = ::GetDlgItem(window, p.id);
+        ASSERT_NE(control, nullptr) << p.name;
+        RECT rect;
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, ::MulDiv(p.x, dpi, 96)) << p.name;
+        EXPECT_EQ(rect.top, ::MulDiv(p.y, dpi, 96)) << p.name;
+        EXPECT_EQ(rect.right - rect.left, ::MulDiv(p.width, dpi, 96)) << p.name;
+        EXPECT_EQ(rect.bottom - rect.top, ::MulDiv(p.height, dpi, 96)) << p.name;
+    }
+}
+
+RECT CentredIn(const RECT& work, const RECT& window) {
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const int left = work.left + (work.right - work.left - width) / 2;
+    const int top = work.top + (work.bottom - work.top - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+class WindowLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_.WriteLiveFiles("live");
+        for (const wchar_t* name : {L"autobackup-1", L"autobackup-2", L"work", L"gaming"})
+            folder_.WriteProfile(name, "saved");
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"Tessarine.exe");
+        driver_ = std::make_unique<ManagerDriver>(folder_);
+    }
+    void TearDown() override { driver_.reset(); }
+
+    HWND OpenWindow(int buttonId, const wchar_t* windowClass) {
+        ManagerDriver::Click(driver_->MainControl(buttonId));
+        HWND window = driver_->WaitForVisible(windowClass);
+        EXPECT_NE(window, nullptr) << "no window of class " << testing::PrintToString(std::wstring(windowClass));
+        return window;
+    }
+    void CloseWindow(HWND window) {
+        ManagerDriver::CloseBox(window);
+        ASSERT_TRUE(driver_->WaitForHidden(window));
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(driver_->Main()) != FALSE; }));
+    }
+
+    TempDockFolder folder_;
+    std::unique_ptr<ManagerDriver> driver_;
+};
+
+TEST_F(WindowLayoutTest, EveryControlSitsAtItsPlaceAndSize) {
+    ExpectOuterSize(driver_->Main(), 375, 336);
+    ExpectPlacements(driver_->Main(), kMainControls);
+
+    HWND nameDialog = OpenWindow(Id::idBtBackup, L"TForm1");
+    ASSERT_NE(nameDialog, nullptr);
+    ExpectOuterSize(nameDialog, 368, 69);
+    ExpectPlacements(nameDialog, kNameDialogControls);
+    CloseWindow(nameDialog);
+
+    HWND info = OpenWindow(Id::idBtInfo, L"TForm2");
+    ASSERT_NE(info, nullptr);
+    ExpectOuterSize(info, 493, 404);
+    ExpectPlacements(info, kInfoControls);
+    CloseWindow(info);
+}
+
+TEST_F(WindowLayoutTest, TabOrderRunsFromBackupThroughTheListButtonsOptionsToThePane) {
+    // Each window's own order of its focusable controls.
+    const int expected[] = {Id::idBtBackup, Id::idListBox1, Id::idBtRestore, Id::idBtDelete,
+                            Id::idBtInfo,   Id::idRadio0,   Id::idRichEdit1};
+    HWND main = driver_->Main();
+    ASSERT_EQ(driver_->FocusedWindow(), driver_->MainControl(Id::idBtBackup));
+    for (size_t i = 1; i < std::size(expected) + 1; ++i) {
+        const int next = expected[i % std::size(expected)];
+        ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
+        EXPECT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == ::GetDlgItem(main, next); }))
+            << "step " << i << " should reach control " << next << ", focus is on "
+            << ::GetDlgCtrlID(driver_->FocusedWindow());
+    }
+}
+
+TEST_F(WindowLayoutTest, DialogsAreCentredAtTheirFirstShowingOnlyAndKeepTheirFocus) {
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    HWND dialog = OpenWindow(Id::idBtBackup, L"TForm1");
+    ASSERT_NE(dialog, nullptr);
+    RECT first;
+    ::GetWindowRect(dialog, &first);
+    const RECT centred = CentredIn(work, first);
+    EXPECT_NEAR(first.left, centred.left, 1);
+    EXPECT_NEAR(first.top, centred.top, 1);
+
+    // The user moves the dialog and leaves the focus in the field.
+    HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
+    ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == edit; }));
+    ::SetWindowPos(dialog, nullptr, first.left + 40, first.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CloseWindow(dialog);
+
+    ASSERT_EQ(OpenWindow(Id::idBtBackup, L"TForm1"), dialog);
+    RECT second;
+    ::GetWindowRect(dialog, &second);
+    EXPECT_EQ(second.left, first.left + 40);
+    EXPECT_EQ(second.top, first.top + 30);
+    EXPECT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == edit; }));
+    CloseWindow(dialog);
+}
+
+// Writes the documentation's screenshots as BMP files into the folder named
+// by TPM_SCREENSHOT_DIR; run by scripts/screenshots.sh inside a Wine desktop
+// window, so that the windows have their frames. TPM_SCREENSHOT_MAIN_ONLY
+// leaves out the dialogs.
+TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
+    const char* folder = std::getenv("TPM_SCREENSHOT_DIR");
+    ASSERT_NE(folder, nullptr) << "TPM_SCREENSHOT_DIR names the folder for the pictures";
+    const std::wstring out = std::wstring(folder, folder + std::strlen(folder)) + L"\\";
+    const char* suffixText = std::getenv("TPM_SCREENSHOT_SUFFIX");
+    const std::wstring suffix = suffixText ? std::wstring(suffixText, suffixText + std::strlen(suffixText)) : L"";
+    auto shoot = [&](HWND window, const std::wstring& name) {
+        // Let the window finish painting: a round trip through its queue.
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        ::Sleep(700);  // the desktop window repaints asynchronously
+        RECT rect;
+        ::GetWindowRect(window, &rect);
+        EXPECT_TRUE(SaveScreenBmp(rect, out + name + suffix + L".bmp"));
+    };
+
+    HWND list = driver_->MainControl(Id::idListBox1);
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    ManagerDriver::ClickAndWait(driver_->MainControl(Id::idRadio2));
+    shoot(driver_->Main(), L"main-window");
+    if (std::getenv("TPM_SCREENSHOT_MAIN_ONLY")) return;
+
+    HWND dialog = OpenWindow(Id::idBtBackup, L"TForm1");
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
+    ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
+    ManagerDriver::Type(edit, L"work-2");
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"work-2"; }));
+    shoot(dialog, L"name-dialog");
+    CloseWindow(dialog);
+
+    HWND info = OpenWindow(Id::idBtInfo, L"TForm2");
+    ASSERT_NE(info, nullptr);
+    shoot(info, L"info-window");
+    CloseWindow(info);
+}
+}  // namespace
