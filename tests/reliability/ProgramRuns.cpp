@@ -1,0 +1,95 @@
+#include "reliability/ProgramRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "reliability/Tally.h"
+#include "support/Processes.h"
+#include "ui/TessarineProfileManager.h"
+#include "ui/formEnterName.h"
+
+namespace {
+using namespace std::chrono_literals;
+using Id = TformManager::ControlId;
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+}  // namespace
+
+std::vector<DWORD> DocksIn(const std::wstring& folder) {
+    std::vector<DWORD> docks;
+    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
+        if (::lstrcmpiW(FolderOf(ProcessImagePath(id)).c_str(), folder.c_str()) == 0) docks.push_back(id);
+    return docks;
+}
+
+AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& arguments) {
+    ++Tried().automaticRuns;
+    AutomaticRun run;
+    {
+        ChildProcess program(folder + L"TessarineProfileManager.exe", arguments, folder, false);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!(run.exitCode = program.WaitForExit(10ms)) && std::chrono::steady_clock::now() < deadline) {
+            if (HWND box = FindMessageBox(program.Id())) {
+                run.messageBox = MessageBoxText(box);
+                PressOk(box);
+                WaitUntil([&] { return FindMessageBox(program.Id()) == nullptr; }, 5s);
+            }
+        }
+    }  // a program that did not end is ended here
+    // The program hands the dock to the shell and may end before the dock
+    // is up; a dock left running would make the next run refuse.
+    run.dockStarted = WaitUntil([&] { return !DocksIn(folder).empty(); }, 10s);
+    EndDocksIn(folder);
+    return run;
+}
+
+void Settle(const ManagerDriver& driver) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(driver.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+}
+
+void BackupThroughWindow(ManagerDriver& driver, const std::wstring& name) {
+    ++Tried().windowOperations;
+    ManagerDriver::Click(driver.MainControl(Id::idBtBackup));
+    HWND dialog = driver.WaitForVisible(L"TForm1");
+    ASSERT_NE(dialog, nullptr) << "the name dialog did not open";
+    HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ASSERT_EQ(WindowText(edit), name) << "the name field did not take the text";
+    ManagerDriver::Click(::GetDlgItem(dialog, TForm1::idButton1));
+    ASSERT_TRUE(driver.WaitForHidden(dialog));
+    Settle(driver);
+}
+
+void RestoreThroughWindow(ManagerDriver& driver, const std::wstring& profile, int radioIndex) {
+    ++Tried().windowOperations;
+    HWND list = driver.MainControl(Id::idListBox1);
+    const int index = ManagerDriver::IndexOf(list, profile);
+    ASSERT_GE(index, 0) << "the list does not show the profile";
+    ManagerDriver::SelectItem(list, index);
+    ManagerDriver::ClickAndWait(driver.MainControl(Id::idRadio0 + radioIndex));
+    ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtRestore));
+    Settle(driver);
+    // A restore starts the dock, also after a failed one; it is closed again
+    // as a user would before the next operation.
+    const std::wstring folder = FolderOf(ProcessImagePath(driver.Process().Id()));
+    EXPECT_TRUE(WaitUntil([&] { return !DocksIn(folder).empty(); }, 10s)) << "the dock was not started";
+    EndDocksIn(folder);
+}
+
+void DeleteThroughWindow(ManagerDriver& driver, const std::wstring& profile) {
+    ++Tried().windowOperations;
+    HWND list = driver.MainControl(Id::idListBox1);
+    const int index = ManagerDriver::IndexOf(list, profile);
+    ASSERT_GE(index, 0) << "the list does not show the profile";
+    ManagerDriver::SelectItem(list, index);
+    ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtDelete));
+    Settle(driver);
+}
+
+std::vector<std::wstring> LinesSince(const ManagerDriver& driver, size_t from) {
+    const std::vector<std::wstring> lines = driver.StatusLines();
+    return from < lines.size() ? std::vector<std::wstring>(lines.begin() + static_cast<long>(from), lines.end())
+                               : std::vector<std::wstring>{};
+}
