@@ -1,0 +1,49 @@
+// The bare start-up: one window with a list box, shown. Given a folder
+// (with its trailing separator), it first fills the list with the names of
+// that folder's subfolders, in the order the search returns them, as a
+// plain enumeration plus LB_ADDSTRING does it.
+#include "BareCommon.h"
+
+namespace {
+void FillWithSubfolders(HWND list, const std::wstring& folder) {
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const bool dot = entry.cFileName[0] == L'.' &&
+                         (entry.cFileName[1] == 0 || (entry.cFileName[1] == L'.' && entry.cFileName[2] == 0));
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !dot)
+            ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.cFileName));
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) ::PostQuitMessage(0);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"BareListWindow";
+    ::RegisterClassExW(&windowClass);
+    HWND window = ::CreateWindowExW(0, L"BareListWindow", L"Bare list window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
+    HWND list = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY,
+                                  8, 8, 200, 200, window, nullptr, instance, nullptr);
+    if (commandLine && *commandLine) FillWithSubfolders(list, commandLine);
+    ::ShowWindow(window, showCommand);
+    ::UpdateWindow(window);
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return 0;
+}

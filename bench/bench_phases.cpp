@@ -1,0 +1,66 @@
+// A profiling copy of the program's entry (src/app/main.cpp), linked against
+// the same libraries: it does exactly what the program does at start and
+// appends, to phases.txt in the working folder, how many milliseconds after
+// the process was created each step of the start ended. Used to find where
+// the start-up time goes; keep it in step with main.cpp.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/Application.h"
+#include "ui/TessarineProfileManager.h"
+#include "ui/formEnterName.h"
+#include "ui/formInfo.h"
+
+namespace {
+double SinceProcessCreated() {
+    FILETIME created, exited, kernel, user, now;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    ::GetSystemTimePreciseAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+}
+
+struct Phases {
+    double at[8]{};
+    int count = 0;
+    void Mark() {
+        at[count++] = SinceProcessCreated();
+        // Written before the message loop too: an interactive start is ended
+        // from outside, without running destructors.
+        if (count == 5) Write("before-loop");
+        if (count == 6) Write("ended");
+    }
+    void Write(const char* when) const {
+        if (FILE* out = _wfopen(L"phases.txt", L"a")) {
+            std::fprintf(out, "%s: main %.1f initialize %.1f formManager %.1f form1 %.1f form2 %.1f run %.1f\n",
+                         when, at[0], at[1], at[2], at[3], at[4], at[5]);
+            std::fclose(out);
+        }
+    }
+};
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    Phases phases;
+    phases.Mark();
+    Application& app = Application::Instance();
+    app.Initialize(instance);
+    app.showMainForm = false;
+    phases.Mark();
+
+    TForm1 form1;
+    TForm2 form2;
+    TformManager formManager(form1, form2);
+    GuardHandler([&] { formManager.Create(); });
+    app.SetMainForm(&formManager);
+    phases.Mark();
+    GuardHandler([&] { form1.Create(); });
+    phases.Mark();
+    GuardHandler([&] { form2.Create(); });
+    phases.Mark();
+
+    app.Run(showCommand);
+    phases.Mark();
+    return 0;
+}
