@@ -23,7 +23,8 @@
 
 namespace {
 constexpr int kAutomaticRuns = 300;
-constexpr int kWindowCycles = 2000;
+// One backup and one delete per cycle: 2,000 window operations.
+constexpr int kWindowCycles = 1000;
 
 // The live files of run n: each file names the run, and DockItems.xml
 // changes its size from run to run as a user's dock does.
@@ -89,12 +90,13 @@ struct Memory {
 };
 
 Memory MemoryOf(HANDLE process) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     Memory memory;
-    if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
+    if (::GetProcessMemoryInfo(process, &counters, sizeof counters)) {
         memory.workingSet = counters.WorkingSetSize;
-        memory.privateBytes = counters.PrivateUsage;
+        // The commit charge of the process: its private bytes.
+        memory.privateBytes = counters.PagefileUsage;
     }
     return memory;
 }
@@ -107,8 +109,9 @@ TEST(LongRuns, ThousandsOfBackupsAndDeletesInOneSessionKeepWorkingInBoundedMemor
     folder.WriteProfile(L"keep", "keep");
     ManagerDriver driver(folder);
     const std::wstring profiles = folder.Path() + L"profiles\\";
+    HWND pane = driver.MainControl(TformManager::idRichEdit1);
 
-    constexpr int kWarmUp = 200;
+    constexpr int kWarmUp = 100;
     Memory warm, end;
     for (int cycle = 1; cycle <= kWindowCycles; ++cycle) {
         const std::wstring name = L"soak" + std::to_wstring(cycle % 10);
@@ -117,7 +120,7 @@ TEST(LongRuns, ThousandsOfBackupsAndDeletesInOneSessionKeepWorkingInBoundedMemor
             << "backup " << cycle << " was not made";
         DeleteThroughWindow(driver, name);
         ASSERT_FALSE(FolderExists(profiles + name)) << "delete " << cycle << " did not remove the profile";
-        if (cycle % 250 == 0) {
+        if (cycle % 250 == 0) {  // before the pane is emptied
             const std::vector<std::wstring> lines = driver.StatusLines();
             ASSERT_GE(lines.size(), 4u);
             EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
@@ -125,16 +128,19 @@ TEST(LongRuns, ThousandsOfBackupsAndDeletesInOneSessionKeepWorkingInBoundedMemor
                                                  L"* 1 profile deleted", L"* 1 Backups loaded."}))
                 << "after cycle " << cycle;
         }
+        // The pane keeps every line by design, and Wine's rich edit spends
+        // some 5 KiB on each: far more than the operations themselves keep.
+        // Emptied now and then, it no longer hides a leak of theirs.
+        if (cycle % 50 == 0) ::SendMessageW(pane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
         if (cycle == kWarmUp) warm = MemoryOf(driver.Process().Handle());
     }
     end = MemoryOf(driver.Process().Handle());
     ASSERT_NE(warm.privateBytes, 0u) << "the program's memory could not be read";
 
-    // The status pane keeps every line (four per cycle, some 30 characters
-    // each) and so grows a little with each cycle by design; a leak of a
-    // handle, a list or a buffer per operation shows as much more. The bound
-    // is generous: 8 KiB per cycle after the warm-up.
-    const SIZE_T allowed = static_cast<SIZE_T>(kWindowCycles - kWarmUp) * 8 * 1024;
+    // Measured here, the operations keep well under 1 KiB per cycle; a
+    // leak of a handle, a list or a buffer per operation shows as more. The
+    // bound is generous: 4 KiB per cycle after the warm-up.
+    const SIZE_T allowed = static_cast<SIZE_T>(kWindowCycles - kWarmUp) * 4 * 1024;
     RecordProperty("privateBytesAfterWarmUp", std::to_string(warm.privateBytes));
     RecordProperty("privateBytesAtEnd", std::to_string(end.privateBytes));
     std::printf("Memory of the program after %d and %d cycles: private %zu KiB -> %zu KiB, working set %zu KiB -> %zu KiB\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "reliability/Tally.h"
 #include "support/Processes.h"
@@ -12,6 +13,17 @@
 namespace {
 using namespace std::chrono_literals;
 using Id = TformManager::ControlId;
+
+// Polls every millisecond: the window steps of the long runs are thousands,
+// and WaitUntil's coarser polling would add minutes.
+bool WaitClosely(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ::Sleep(1);
+    }
+    return true;
+}
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 }  // namespace
@@ -51,14 +63,17 @@ void Settle(const ManagerDriver& driver) {
 
 void BackupThroughWindow(ManagerDriver& driver, const std::wstring& name) {
     ++Tried().windowOperations;
+    // The name dialog exists, hidden, from the program's start.
+    HWND dialog = driver.FindWindowOfClass(L"TForm1");
+    ASSERT_NE(dialog, nullptr);
     ManagerDriver::Click(driver.MainControl(Id::idBtBackup));
-    HWND dialog = driver.WaitForVisible(L"TForm1");
-    ASSERT_NE(dialog, nullptr) << "the name dialog did not open";
+    ASSERT_TRUE(WaitClosely([&] { return ::IsWindowVisible(dialog) != FALSE; })) << "the name dialog did not open";
     HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     ASSERT_EQ(WindowText(edit), name) << "the name field did not take the text";
+    // Posted, as a click is: the dialog's loop must take it to end.
     ManagerDriver::Click(::GetDlgItem(dialog, TForm1::idButton1));
-    ASSERT_TRUE(driver.WaitForHidden(dialog));
+    ASSERT_TRUE(WaitClosely([&] { return !::IsWindowVisible(dialog); })) << "the name dialog did not close";
     Settle(driver);
 }
 
