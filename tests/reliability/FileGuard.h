@@ -30,6 +30,8 @@ Tree Rotated(const Tree& profilesBefore, const std::map<std::wstring, std::strin
 // After an automatic run that met a fault: either the run did not happen at
 // all (every generation as before) or it happened whole (Rotated); never
 // anything between, and no generation that should still exist is lost.
-// Returns true when the run happened whole.
+// Anything else fails the test, stray files included, and each file of a
+// generation that should survive but does not is counted as lost. Returns
+// true when the run happened whole.
 bool ExpectWholeRunOrNone(const Tree& profilesBefore, const Tree& profilesAfter,
                           const std::map<std::wstring, std::string>& liveFiles);
