@@ -10,6 +10,7 @@
 #include "profiles/BackupSteps.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
+#include "profiles/SafeCopy.h"
 
 namespace {
 constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
@@ -78,7 +79,7 @@ bool ShiftGenerations(const Generations& folders) {
     const bool hasFirst = Exists(folders.first);
     const bool hasSecond = Exists(folders.second);
     if (hasSecond && !hasFirst) {
-        if (!CopyFolderQuietly(folders.second, folders.copy)) {
+        if (!CopyFolderSafely(folders.second, folders.copy)) {
             RemoveFolderQuietly(folders.copy);
             return false;
         }

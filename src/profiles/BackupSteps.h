@@ -18,8 +18,3 @@ std::wstring BackupSucceededText(std::wstring_view name);
 // Removes one of our own folders (staging, trash) for good; never shows a
 // window, since the automatic run has none.
 bool RemoveFolderQuietly(const std::wstring& path);
-
-// Copies the folder from, with everything in it, as the new folder to, which
-// must not exist yet (onto an existing folder the shell would nest the copy).
-// Never shows a window.
-bool CopyFolderQuietly(const std::wstring& from, const std::wstring& to);

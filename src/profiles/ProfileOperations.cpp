@@ -91,15 +91,3 @@ bool DeleteFolder(const std::wstring& path) { return ShellDelete(path, FOF_SILEN
 bool RemoveFolderQuietly(const std::wstring& path) {
     return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
 }
-
-bool CopyFolderQuietly(const std::wstring& from, const std::wstring& to) {
-    std::wstring source = from, target = to;
-    source.push_back(L'\0');
-    target.push_back(L'\0');
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_COPY;
-    operation.pFrom = source.c_str();
-    operation.pTo = target.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
-    return ::SHFileOperationW(&operation) == 0;
-}

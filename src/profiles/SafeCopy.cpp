@@ -92,3 +92,20 @@ bool CopyFileSafely(const std::wstring& from, const std::wstring& to) {
     ::DeleteFileW(temporaryPath.c_str());
     return false;
 }
+
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to) {
+    if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    WIN32_FIND_DATAW entry{};
+    UniqueFindHandle search(::FindFirstFileW((from + L"\\*").c_str(), &entry));
+    if (!search) return false;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring source = from + L'\\' + name;
+        const std::wstring target = to + L'\\' + name;
+        const bool copied = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CopyFolderSafely(source, target)
+                                                                               : CopyFileSafely(source, target);
+        if (!copied) return false;
+    } while (::FindNextFileW(search.get(), &entry));
+    return ::GetLastError() == ERROR_NO_MORE_FILES;
+}

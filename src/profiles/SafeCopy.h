@@ -11,6 +11,11 @@
 // True when to holds a full copy of from.
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
 
+// Copies the folder from, with everything in it, as the new folder to, each
+// file by CopyFileSafely. True only when every file arrived whole: the shell's
+// folder copy can report success for files it could not finish.
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to);
+
 // The temporary names a copy into file uses: the file's name, ".~", eight hex
 // digits and ".partial", so they never end in ".xml" and are never taken for
 // one of the dock's files.

@@ -37,11 +37,6 @@ Files SetOf(const std::string& tag) {
     return files;
 }
 
-void WriteFiles(const std::wstring& folder, const Files& files) {
-    MakeFolder(folder);
-    for (const auto& [file, bytes] : files) WriteFileBytes(folder + file, bytes);
-}
-
 void SetReadOnly(const std::wstring& path, bool readOnly) {
     ::SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 }
