@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
