@@ -6,6 +6,7 @@
 #include "app/AppTitle.h"
 #include "app/Form.h"
 #include "app/Resources.h"
+#include "common/OwnPath.h"
 #include "common/Text.h"
 
 namespace {
@@ -18,18 +19,6 @@ bool IsPushButton(HWND window) {
     // Owner-drawn buttons are push buttons with a face of their own (the
     // help button with its glyph).
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
-}
-
-std::wstring OwnExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 }  // namespace
 

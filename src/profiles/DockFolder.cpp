@@ -1,8 +1,6 @@
 #include "profiles/DockFolder.h"
 
-#include <windows.h>
-
-#include <stdexcept>
+#include "common/OwnPath.h"
 
 namespace {
 bool EndsInSeparator(const std::wstring& path) {
@@ -15,18 +13,7 @@ DockFolder::DockFolder(std::wstring programFolder) : program_(std::move(programF
 }
 
 DockFolder DockFolder::OfThisProgram() {
-    // GetModuleFileNameW cuts the path silently when the buffer is too small,
-    // so grow it until the whole path fits: dock folders can be deep.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) throw std::runtime_error("The program's own path could not be read");
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = OwnExecutablePath();
     return DockFolder(path.substr(0, path.find_last_of(L'\\') + 1));
 }
 
