@@ -124,7 +124,12 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
         ::CreateDirectoryW(folders.staging.c_str(), nullptr);
         SetHidden(folders.staging, true);
         if (CopyLiveFilesInto(dock, folders.staging + L'\\', status)) {
-            if (ShiftGenerations(folders))
+            // What the user keeps in the newest generation besides the dock's
+            // files (a note, a folder of icons) goes along into the new one,
+            // so that the rotation never ages it out.
+            const bool othersCopied =
+                !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, kProfileFileSet);
+            if (othersCopied && ShiftGenerations(folders))
                 status.StatusSuccess(BackupSucceededText(kNewestGeneration));
             else
                 status.StatusError(L"Backup failed!");

@@ -15,8 +15,11 @@ bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
+constexpr std::size_t kLongestComponent = 255;  // characters in one file or folder name
+
+// The characters Windows refuses in a file name.
 bool IsForbiddenCharacter(wchar_t c) {
-    return c < 32 || c == 127 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
+    return c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
 }
 
 // Windows opens a device instead of a file for these names, also when an
@@ -42,16 +45,21 @@ bool IsDeviceName(std::wstring_view name) {
 bool PathsFit(const DockFolder& dock, std::wstring_view name) {
     constexpr std::size_t kLongestPath = MAX_PATH - 1;
     constexpr std::size_t kLongestFolder = MAX_PATH - 12 - 1;
-    constexpr std::size_t kLongestComponent = 255;
     const std::size_t folder = dock.Profile(name).size();
-    return name.size() <= kLongestComponent && folder <= kLongestFolder &&
+    return folder <= kLongestFolder &&
            folder + 1 + LongestTemporaryName() <= kLongestPath;
 }
 }  // namespace
 
+bool IsProfileFolderName(std::wstring_view name) {
+    return !name.empty() && name.size() <= kLongestComponent && name != L"." && name != L".." &&
+           std::none_of(name.begin(), name.end(), IsForbiddenCharacter);
+}
+
 bool IsValidProfileName(const DockFolder& dock, std::wstring_view name) {
-    if (name.empty() || name.back() == L' ' || name.back() == L'.') return false;  // also "." and ".."
-    if (std::any_of(name.begin(), name.end(), IsForbiddenCharacter)) return false;
+    if (!IsProfileFolderName(name)) return false;
+    if (name.back() == L' ' || name.back() == L'.') return false;  // Windows would drop them
+    if (name.find(L'\x7F') != std::wstring_view::npos) return false;  // allowed, but invisible in the list
     if (IsDeviceName(name)) return false;
     for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
         if (SameIgnoringCase(name, ours)) return false;

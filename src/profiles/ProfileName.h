@@ -6,6 +6,14 @@
 // IsValidProfileName (ProfileOperations.h) lives beside these.
 #include <string_view>
 
+// Whether name can only mean one folder directly under "profiles": not
+// empty, not "." or "..", no longer than a folder name can be, and none of
+// the characters Windows refuses in a file name (separators, the drive and
+// stream colon, wildcards, control characters). Every name the profile list can show passes; it is the check
+// for every operation on a profile that exists. A backup's new name must
+// pass IsValidProfileName as well.
+bool IsProfileFolderName(std::wstring_view name);
+
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";
 inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
 inline constexpr std::wstring_view kCopyFolderName = L"~autobackup-copy";

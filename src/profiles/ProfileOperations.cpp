@@ -4,6 +4,8 @@
 #include <shellapi.h>
 
 #include "profiles/BackupSteps.h"
+#include "profiles/Disk.h"
+#include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
 #include "profiles/SafeCopy.h"
 
@@ -60,9 +62,15 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     try {
-        // The same check as for a backup, so that nothing but one profile
-        // folder can ever be removed.
-        if (IsValidProfileName(dock, name) && DeleteFolder(dock.Profile(name)))
+        // Nothing but one folder directly under "profiles" can ever be
+        // removed. The shell reaches every folder a backup could have made;
+        // one that the list shows but the shell cannot reach (named like a
+        // device, or with paths past the classic length) goes through the
+        // literal paths.
+        const std::wstring folder = dock.Profile(name);
+        const bool removed = IsProfileFolderName(name) &&
+                             (IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder));
+        if (removed)
             status.StatusSuccess(L"1 profile deleted");
         else
             status.StatusError(L"Could not delete profile!");

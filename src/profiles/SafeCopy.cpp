@@ -93,7 +93,7 @@ bool CopyFileSafely(const std::wstring& from, const std::wstring& to) {
     return false;
 }
 
-bool CopyFolderSafely(const std::wstring& from, const std::wstring& to) {
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to, std::span<const std::wstring_view> leaveOut) {
     if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     WIN32_FIND_DATAW entry{};
     UniqueFindHandle search(::FindFirstFileW((from + L"\\*").c_str(), &entry));
@@ -101,6 +101,11 @@ bool CopyFolderSafely(const std::wstring& from, const std::wstring& to) {
     do {
         const std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
+        if (std::any_of(leaveOut.begin(), leaveOut.end(), [&](std::wstring_view left) {
+                return ::CompareStringOrdinal(name.data(), static_cast<int>(name.size()), left.data(),
+                                              static_cast<int>(left.size()), TRUE) == CSTR_EQUAL;
+            }))
+            continue;
         const std::wstring source = from + L'\\' + name;
         const std::wstring target = to + L'\\' + name;
         const bool copied = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CopyFolderSafely(source, target)

@@ -244,6 +244,46 @@ TEST_F(AutoRunTest, SuccessiveRunsKeepTheLastThreeGenerationsWithoutNesting) {
     }
 }
 
+TEST_F(AutoRunTest, WhatTheUserKeepsInTheNewestGenerationStaysThere) {
+    // A note and a folder of the user's own in autobackup-1, beside the
+    // dock's files.
+    folder_.WriteProfile(L"autobackup-1", "run0");
+    const std::wstring first = folder_.Dock().Profile(L"autobackup-1");
+    WriteFileBytes(first + L"\\note.txt", "mine");
+    MakeFolder(first + L"\\icons");
+    WriteFileBytes(first + L"\\icons\\dock.png", "picture");
+    const std::vector<std::wstring> usersFiles = {L"icons\\", L"icons\\dock.png", L"note.txt"};
+
+    const std::vector<std::string> runs = {"run1", "run2", "run3", "run4"};
+    for (size_t run = 0; run < runs.size(); ++run) {
+        SCOPED_TRACE("after " + runs[run]);
+        folder_.WriteLiveFiles(runs[run]);
+        ChildProcess program(program_, L"/auto", folder_.Path(), false);
+        const RunSeen seen = WatchRun(program);
+        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_TRUE(seen.messageBoxes.empty());
+
+        // Each generation holds the dock's files of its run and, as every
+        // generation was the newest once, the user's files too.
+        std::vector<std::wstring> expected;
+        for (size_t g = 1; g <= std::min<size_t>(run + 2, 3); ++g) {
+            const std::wstring name = L"autobackup-" + std::to_wstring(g);
+            ExpectProfileHolds(name, g <= run + 1 ? runs[run + 1 - g] : "run0");
+            expected.push_back(name + L"\\");
+            for (auto file : kProfileFileSet) expected.push_back(name + L"\\" + std::wstring(file));
+            for (const auto& mine : usersFiles) expected.push_back(name + L"\\" + mine);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(TreeListing(folder_.Dock().Profiles()), expected);
+        EXPECT_EQ(ReadFileBytes(first + L"\\note.txt"), "mine");
+        EXPECT_EQ(ReadFileBytes(first + L"\\icons\\dock.png"), "picture");
+
+        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == run + 1; }));
+        started_.EndAll();
+        ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
+    }
+}
+
 TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoadsNoList) {
     folder_.WriteLiveFiles("live");
     folder_.WriteProfile(L"work", "w");

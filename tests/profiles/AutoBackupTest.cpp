@@ -192,4 +192,30 @@ TEST(AutomaticBackup, LockedLiveFileKeepsEveryGeneration) {
     }
     EXPECT_EQ(Snapshot(folder), before);
 }
+// The user's own files in the newest generation go along into the new one;
+// when one of them cannot be read, no generation moves, so none is lost.
+TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlongOrNothingMoves) {
+    TempDockFolder folder;
+    folder.WriteProfile(L"autobackup-1", "one");
+    folder.WriteProfile(L"autobackup-2", "two");
+    folder.WriteProfile(L"autobackup-3", "three");
+    const std::wstring note = folder.Dock().SavedFile(L"autobackup-1", L"note.txt");
+    WriteFileBytes(note, "mine");
+    folder.WriteLiveFiles("live");
+    const auto before = Snapshot(folder);
+    {
+        LockedFile lock(note);
+        const AutoRun result = RunAuto(folder);
+        EXPECT_EQ(result.lines, Lines{Error(L"Backup failed!")});
+        EXPECT_EQ(result.starts, 1);
+    }
+    EXPECT_EQ(Snapshot(folder), before);
+
+    const AutoRun result = RunAuto(folder);
+    EXPECT_EQ(result.lines, Lines{kSucceeded});
+    auto expected = Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}});
+    expected[L"autobackup-1\\note.txt"] = "mine";
+    expected[L"autobackup-2\\note.txt"] = "mine";
+    EXPECT_EQ(Snapshot(folder), expected);
+}
 }  // namespace

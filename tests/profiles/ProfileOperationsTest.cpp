@@ -7,6 +7,7 @@
 
 #include "LockedFile.h"
 #include "common/Text.h"
+#include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
@@ -187,9 +188,12 @@ TEST(DeleteProfile, RemovesTheProfileWithEverythingInIt) {
 TEST(DeleteProfile, VanishedFolderIsAFailureWithoutADialog) {
     TempDockFolder folder;
     MakeFolder(folder.Path() + L"profiles");
-    RecordingStatus status;
-    DeleteProfile(folder.Dock(), L"gone", status);
-    EXPECT_EQ(status.lines, Lines{Error(L"Could not delete profile!")});
+    // By the shell, and by the literal paths that a device's name needs.
+    for (const wchar_t* name : {L"gone", L"aux"}) {
+        RecordingStatus status;
+        DeleteProfile(folder.Dock(), name, status);
+        EXPECT_EQ(status.lines, Lines{Error(L"Could not delete profile!")}) << Utf8Name(name);
+    }
     EXPECT_FALSE(DeleteFolder(folder.Path() + L"profiles\\gone"));
 }
 
@@ -237,49 +241,116 @@ TEST(RunTimeErrors, DeleteWritesTheRedLineThenShowsTheBox) {
                                    Message(L"Error occured: RichEdit line insertion error")}));
 }
 
+// What a name may do: be a new backup's name (and so a profile's), only be
+// the name of a folder that exists already (the list shows it, so delete
+// must reach it), or neither.
+enum class NameUse { Backup, ExistingOnly, Refused };
+
 struct NameCase {
     std::wstring name;
-    bool valid;
+    NameUse use;
 };
 
-// Names pasted past the dialog's key filter.
+void PrintTo(const NameCase& name, std::ostream* os) { *os << ::testing::PrintToString(name.name); }
+
+// A name that fits in a folder name but leaves no room below it for a
+// backup's paths.
+const std::wstring kTooLongForABackup(250, L'x');
+
+// Names pasted past the dialog's key filter, or made outside the program.
 const NameCase kNames[] = {
-    {L"work", true}, {L"Work-2", true}, {L"my work set", true}, {L"\u00E9t\u00E9", true}, {L"a.b", true},
-    {L"console", true}, {L"COM10", true}, {L"LPTX", true}, {L"autobackup-1", true}, {L"nul-set", true},
-    {L"", false}, {L".", false}, {L"..", false}, {L"..\\..\\victim", false}, {L"..\\..\\victimfolder", false}, {L"../victim", false},
-    {L"a\\b", false}, {L"a/b", false}, {L"C:victim", false}, {L"C:\\victim", false}, {L"*", false},
-    {L"a?", false}, {L"a<b", false}, {L"a>b", false}, {L"a|b", false}, {L"a\"b", false}, {L"tab\tname", false},
-    {std::wstring(L"nul\0x", 5), false}, {L"bell\x07", false}, {L"trailing ", false}, {L"trailing.", false},
-    {L"CON", false}, {L"con", false}, {L"Prn", false}, {L"aux", false}, {L"NUL", false}, {L"com1", false},
-    {L"COM9", false}, {L"lpt1", false}, {L"LPT9", false}, {L"con.txt", false}, {L"NUL.tar.gz", false},
-    {L"aux .x", false}, {L"com\u00B9", false}, {L"CONIN$", false}, {L"~autobackup-new", false},
-    {L"~AutoBackup-Old", false}, {L"~autobackup-copy", false}, {std::wstring(300, L'x'), false},
+    {L"work", NameUse::Backup}, {L"Work-2", NameUse::Backup}, {L"my work set", NameUse::Backup},
+    {L"\u00E9t\u00E9", NameUse::Backup}, {L"a.b", NameUse::Backup}, {L"console", NameUse::Backup},
+    {L"COM10", NameUse::Backup}, {L"LPTX", NameUse::Backup}, {L"autobackup-1", NameUse::Backup},
+    {L"nul-set", NameUse::Backup},
+    {L"trailing ", NameUse::ExistingOnly}, {L"trailing.", NameUse::ExistingOnly}, {L"del\x7F", NameUse::ExistingOnly},
+    {L"CON", NameUse::ExistingOnly}, {L"con", NameUse::ExistingOnly}, {L"Prn", NameUse::ExistingOnly},
+    {L"aux", NameUse::ExistingOnly}, {L"NUL", NameUse::ExistingOnly}, {L"com1", NameUse::ExistingOnly},
+    {L"COM9", NameUse::ExistingOnly}, {L"lpt1", NameUse::ExistingOnly}, {L"LPT9", NameUse::ExistingOnly},
+    {L"con.txt", NameUse::ExistingOnly}, {L"NUL.tar.gz", NameUse::ExistingOnly}, {L"aux .x", NameUse::ExistingOnly},
+    {L"com\u00B9", NameUse::ExistingOnly}, {L"CONIN$", NameUse::ExistingOnly},
+    {L"~autobackup-new", NameUse::ExistingOnly}, {L"~AutoBackup-Old", NameUse::ExistingOnly},
+    {L"~autobackup-copy", NameUse::ExistingOnly}, {kTooLongForABackup, NameUse::ExistingOnly},
+    {L"", NameUse::Refused}, {L".", NameUse::Refused}, {L"..", NameUse::Refused},
+    {L"..\\..\\victim", NameUse::Refused}, {L"..\\..\\victimfolder", NameUse::Refused},
+    {L"../victim", NameUse::Refused}, {L"a\\b", NameUse::Refused}, {L"a/b", NameUse::Refused},
+    {L"C:victim", NameUse::Refused}, {L"C:\\victim", NameUse::Refused}, {L"kept:stream", NameUse::Refused},
+    {L"*", NameUse::Refused}, {L"k*", NameUse::Refused}, {L"kep?", NameUse::Refused}, {L"a<b", NameUse::Refused},
+    {L"a>b", NameUse::Refused}, {L"a|b", NameUse::Refused}, {L"a\"b", NameUse::Refused},
+    {L"tab\tname", NameUse::Refused}, {std::wstring(L"kept\0x", 6), NameUse::Refused}, {L"bell\x07", NameUse::Refused},
+    {std::wstring(300, L'x'), NameUse::Refused},
 };
 
-class ProfileNames : public ::testing::TestWithParam<NameCase> {};
+class NameTest : public ::testing::TestWithParam<NameCase> {
+protected:
+    void SetUp() override {
+        folder_.WriteLiveFiles("live");
+        // What a wrong name could reach: a file and a folder beside the dock
+        // folder, and another profile.
+        WriteFileBytes(Parent() + L"victim", "keep");
+        MakeFolder(Parent() + L"victimfolder");
+        folder_.WriteProfile(L"kept", "saved");
+    }
+    std::wstring Parent() const { return folder_.Path() + L"..\\"; }
+    // The profile folder made the way another program could make it: by its
+    // literal path, which Windows takes as it stands.
+    std::wstring LiteralProfile() const { return L"\\\\?\\" + folder_.Path() + L"profiles\\" + GetParam().name; }
+
+    TempDockFolder folder_;
+};
+
+class ProfileNames : public NameTest {};
 
 TEST_P(ProfileNames, AreCheckedWhereTheyAreUsed) {
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    EXPECT_EQ(IsValidProfileName(folder.Dock(), GetParam().name), GetParam().valid);
-    if (GetParam().valid) return;
+    const NameUse use = GetParam().use;
+    EXPECT_EQ(IsValidProfileName(folder_.Dock(), GetParam().name), use == NameUse::Backup);
+    EXPECT_EQ(IsProfileFolderName(GetParam().name), use != NameUse::Refused);
+    if (use == NameUse::Backup) return;
 
-    // A refused name creates nothing and removes nothing, also outside.
-    const std::wstring parent = folder.Path() + L"..\\";
-    WriteFileBytes(parent + L"victim", "keep");
-    MakeFolder(parent + L"victimfolder");
-    folder.WriteProfile(L"kept", "saved");
-    const auto treeBefore = TreeListing(parent);
+    // A name that is no backup's creates nothing and removes nothing.
+    const auto treeBefore = TreeListing(Parent());
     RecordingStatus status;
-    BackupProfile(folder.Dock(), GetParam().name, status);
+    BackupProfile(folder_.Dock(), GetParam().name, status);
     EXPECT_EQ(status.lines, Lines{Error(L"Invalid profile name! No Backups done.")});
+    EXPECT_EQ(TreeListing(Parent()), treeBefore);
+    if (use != NameUse::Refused) return;
     status.lines.clear();
-    DeleteProfile(folder.Dock(), GetParam().name, status);
+    DeleteProfile(folder_.Dock(), GetParam().name, status);
     EXPECT_EQ(status.lines, Lines{Error(L"Could not delete profile!")});
-    EXPECT_EQ(TreeListing(parent), treeBefore);
+    EXPECT_EQ(TreeListing(Parent()), treeBefore);
+}
+
+// A folder that the list shows is deleted whatever its name, and nothing
+// else with it: not a device, not a folder of a similar name.
+class ListedNames : public NameTest {};
+
+TEST_P(ListedNames, AreDeletedWithEverythingInTheirFolder) {
+    ASSERT_TRUE(::CreateDirectoryW(LiteralProfile().c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((LiteralProfile() + L"\\inner").c_str(), nullptr));
+    WriteFileBytes(LiteralProfile() + L"\\inner\\note.txt", "mine");
+    WriteFileBytes(LiteralProfile() + L"\\Settings.xml", "saved");
+    ASSERT_TRUE(::SetFileAttributesW((LiteralProfile() + L"\\Settings.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto others = TreeListing(Parent() + L"victimfolder");
+    RecordingStatus status;
+    DeleteProfile(folder_.Dock(), GetParam().name, status);
+    EXPECT_EQ(status.lines, Lines{Success(L"1 profile deleted")});
+    EXPECT_EQ(::GetFileAttributesW(LiteralProfile().c_str()), INVALID_FILE_ATTRIBUTES);
+    ExpectProfileHolds(folder_, L"kept", "saved");
+    EXPECT_EQ(ReadFileBytes(Parent() + L"victim"), "keep");
+    EXPECT_EQ(TreeListing(folder_.Path() + L"profiles"),
+              (std::vector<std::wstring>{L"kept\\", L"kept\\DockItems.xml", L"kept\\DockletsData.xml",
+                                         L"kept\\Settings.xml"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileNames, ::testing::ValuesIn(kNames));
+
+std::vector<NameCase> NamesAFolderCanHave() {
+    std::vector<NameCase> names;
+    for (const NameCase& name : kNames)
+        if (name.use != NameUse::Refused) names.push_back(name);
+    return names;
+}
+INSTANTIATE_TEST_SUITE_P(Table, ListedNames, ::testing::ValuesIn(NamesAFolderCanHave()));
 
 TEST(ProfileNamesLength, TheLongestAcceptedNameStillBacksUp) {
     TempDockFolder folder;

@@ -1,0 +1,57 @@
+// Every profile the list shows can be deleted through the window, whatever
+// its folder is named: like a device, with a trailing dot, past the classic
+// path length, or like the automatic run's own folders.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ManagerDriver.h"
+#include "common/Text.h"
+#include "ui/TessarineProfileManager.h"
+
+namespace {
+using Id = TformManager::ControlId;
+
+TEST(ListedNamesTest, EachIsDeletedThroughTheWindow) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "work");
+    // Long enough that its files lie past MAX_PATH, short enough for a
+    // folder name.
+    const std::wstring longName(250, L'n');
+    const std::wstring listed[] = {L"aux", L"con.txt", L"trailing.", L"~autobackup-old", longName};
+    for (const std::wstring& name : listed) {
+        // Made by their literal paths, as another program or a copy from
+        // another system could make them.
+        const std::wstring literal = L"\\\\?\\" + folder.Path() + L"profiles\\" + name;
+        ASSERT_TRUE(::CreateDirectoryW(literal.c_str(), nullptr)) << Utf8FromWide(name);
+        WriteFileBytes(literal + L"\\Settings.xml", "saved");
+    }
+    folder.CopyProgram(L"TessarineProfileManager.exe");
+    folder.CopyProgram(L"Tessarine.exe");
+    ManagerDriver driver(folder);
+    HWND list = driver.MainControl(Id::idListBox1);
+    ASSERT_EQ(ManagerDriver::ListItems(list).size(), std::size(listed) + 1);
+
+    for (const std::wstring& name : listed) {
+        SCOPED_TRACE(Utf8FromWide(name.substr(0, 20)));
+        const int index = ManagerDriver::IndexOf(list, name);
+        ASSERT_NE(index, -1) << "not listed";
+        const size_t before = driver.StatusLines().size();
+        ManagerDriver::SelectItem(list, index);
+        ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtDelete));
+        const auto lines = driver.StatusLines();
+        ASSERT_EQ(lines.size(), before + 2);
+        EXPECT_EQ(lines[before], L"* 1 profile deleted");
+        EXPECT_EQ(ManagerDriver::IndexOf(list, name), -1) << "still listed";
+        EXPECT_EQ(::GetFileAttributesW((L"\\\\?\\" + folder.Path() + L"profiles\\" + name).c_str()),
+                  INVALID_FILE_ATTRIBUTES)
+            << "still on disk";
+    }
+    EXPECT_EQ(ManagerDriver::ListItems(list), std::vector<std::wstring>{L"work"});
+    EXPECT_EQ(driver.StatusLines().back(), L"* 1 Backups loaded.");
+    EXPECT_EQ(ReadFileBytes(folder.Dock().SavedFile(L"work", L"Settings.xml")), FileContent("work", L"Settings.xml"));
+}
+}  // namespace
