@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "common/UniqueHandle.h"
-#include "profiles/DockFolder.h"
+#include "dock/DockExecutable.h"
 
 DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName) {
     // The walk does not stop at a match: when several names match, the one

@@ -8,13 +8,16 @@
 
 class SystemDock : public DockControl {
 public:
-    // programFolder ends in a separator; owner is the window the shell may
-    // use for its messages.
-    SystemDock(std::wstring programFolder, HWND owner) : programFolder_(std::move(programFolder)), owner_(owner) {}
+    // dockExecutable is the dock's full path; it is started in programFolder,
+    // its own folder, whatever our working directory is. owner is the window
+    // the shell may use for its messages.
+    SystemDock(std::wstring dockExecutable, std::wstring programFolder, HWND owner)
+        : dockExecutable_(std::move(dockExecutable)), programFolder_(std::move(programFolder)), owner_(owner) {}
     bool IsDockRunning() override;
     void StartDock() override;
 
 private:
+    std::wstring dockExecutable_;
     std::wstring programFolder_;
     HWND owner_;
 };

@@ -7,21 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "profiles/BackupSteps.h"
+#include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
+#include "profiles/ProfileOperations.h"
 #include "profiles/RunTimeError.h"
-#include "profiles/SafeCopy.h"
 
 namespace {
 constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
-
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void SetHidden(const std::wstring& path, bool hidden) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    ::SetFileAttributesW(path.c_str(), hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN);
-}
 
 // The folders one run touches, named once.
 struct Generations {
@@ -116,12 +108,12 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
     }
     try {
         const Generations folders(dock);
-        ::CreateDirectoryW(dock.Profiles().c_str(), nullptr);
+        CreateFolder(dock.Profiles());
         CleanUpAfterEarlierRun(folders);
         // The new generation is written beside the others, hidden, and takes
         // its place only once all three files are complete: a failed copy
         // (disk full, a locked live file) then costs no generation.
-        ::CreateDirectoryW(folders.staging.c_str(), nullptr);
+        CreateFolder(folders.staging);
         SetHidden(folders.staging, true);
         if (CopyLiveFilesInto(dock, folders.staging + L'\\', status)) {
             // What the user keeps in the newest generation besides the dock's

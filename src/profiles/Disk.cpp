@@ -1,10 +1,73 @@
 #include "profiles/Disk.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
 
 #include "common/UniqueHandle.h"
 
 namespace {
+constexpr std::wstring_view kTemporaryMark = L".~";
+constexpr std::wstring_view kTemporaryEnd = L".partial";
+constexpr std::size_t kTagDigits = 8;
+
+std::wstring FolderOf(const std::wstring& path) {
+    const auto at = path.find_last_of(L"\\/");
+    return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+    const auto at = path.find_last_of(L"\\/");
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+// Creates a temporary file of our own beside the destination; CREATE_NEW
+// makes sure we never write into a file someone else holds.
+UniqueFileHandle CreateTemporaryBeside(const std::wstring& to, std::wstring& temporaryPath) {
+    const std::wstring folder = FolderOf(to);
+    const std::wstring file = FileNameOf(to);
+    unsigned tag = ::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount();
+    for (int attempt = 0; attempt < 16; ++attempt, tag = tag * 1103515245u + 12345u) {
+        temporaryPath = folder + TemporaryNameFor(file, tag);
+        UniqueFileHandle handle(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
+    }
+    return UniqueFileHandle();
+}
+
+bool CopyContents(HANDLE source, HANDLE target) {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+        if (read == 0) break;
+        DWORD written = 0;
+        if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read) return false;
+    }
+    // The data must be on disk before the rename makes it the destination,
+    // or a crash could leave a renamed but empty file.
+    if (!::FlushFileBuffers(target)) return false;
+    FILETIME created{}, accessed{}, written{};
+    if (::GetFileTime(source, &created, &accessed, &written)) ::SetFileTime(target, nullptr, nullptr, &written);
+    return true;
+}
+
+bool ShellDelete(const std::wstring& path, FILEOP_FLAGS flags) {
+    // The shell takes a list of names, each ended by a null, the list by a
+    // second one.
+    std::wstring from = path;
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = flags;
+    return ::SHFileOperationW(&operation) == 0;
+}
+
 // The same path in the form that Windows takes literally: no device names,
 // no trailing dots or blanks dropped, no length limit of MAX_PATH. Windows
 // no longer tidies such a path, so the folder it lies in is made full first;
@@ -23,10 +86,6 @@ std::wstring LiteralPath(const std::wstring& path) {
     return L"\\\\?\\" + full;
 }
 
-bool IsDotEntry(const wchar_t* name) {
-    return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
-}
-
 void ClearReadOnly(const std::wstring& path, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -35,29 +94,100 @@ void ClearReadOnly(const std::wstring& path, DWORD attributes) {
 // folder is already literal and is no link.
 bool RemoveLiteralTree(const std::wstring& folder) {
     bool allRemoved = true;
-    WIN32_FIND_DATAW entry{};
-    UniqueFindHandle search(::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                               FindExSearchNameMatch, nullptr, 0));
-    if (search) {
-        do {
-            if (IsDotEntry(entry.cFileName)) continue;
-            const std::wstring path = folder + L'\\' + entry.cFileName;
-            const DWORD attributes = entry.dwFileAttributes;
-            ClearReadOnly(path, attributes);
-            bool removed;
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-                removed = ::DeleteFileW(path.c_str()) != FALSE;
-            else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                removed = ::RemoveDirectoryW(path.c_str()) != FALSE;  // the link only
-            else
-                removed = RemoveLiteralTree(path);
-            allRemoved = allRemoved && removed;
-        } while (::FindNextFileW(search.get(), &entry));
-    }
-    search.reset();  // an open search keeps the folder from going
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        const std::wstring path = folder + L'\\' + std::wstring(entry.name);
+        ClearReadOnly(path, entry.attributes);
+        bool removed;
+        if (!entry.IsFolder())
+            removed = ::DeleteFileW(path.c_str()) != FALSE;
+        else if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            removed = ::RemoveDirectoryW(path.c_str()) != FALSE;  // the link only
+        else
+            removed = RemoveLiteralTree(path);
+        allRemoved = allRemoved && removed;
+        return true;
+    });
     return ::RemoveDirectoryW(folder.c_str()) != FALSE && allRemoved;
 }
+
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
 }  // namespace
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void CreateFolder(const std::wstring& path) { ::CreateDirectoryW(path.c_str(), nullptr); }
+
+void SetHidden(const std::wstring& path, bool hidden) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    ::SetFileAttributesW(path.c_str(), hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN);
+}
+
+std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag) {
+    wchar_t digits[kTagDigits + 1];
+    std::swprintf(digits, kTagDigits + 1, L"%08X", tag);
+    return std::wstring(file) + std::wstring(kTemporaryMark) + digits + std::wstring(kTemporaryEnd);
+}
+
+bool CopyFileSafely(const std::wstring& from, const std::wstring& to) {
+    // A read-only destination is not replaced, as a plain file copy would
+    // refuse it too; a rename over it would go through on some systems.
+    const DWORD attributes = ::GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+
+    UniqueFileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source) return false;
+
+    std::wstring temporaryPath;
+    UniqueFileHandle target = CreateTemporaryBeside(to, temporaryPath);
+    if (!target) return false;
+
+    const bool copied = CopyContents(source.get(), target.get());
+    target.reset();
+    source.reset();
+    if (copied && ::MoveFileExW(temporaryPath.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    ::DeleteFileW(temporaryPath.c_str());
+    return false;
+}
+
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to, std::span<const std::wstring_view> leaveOut) {
+    if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    return ForEachEntry(from, [&](const FolderEntry& entry) {
+        if (std::any_of(leaveOut.begin(), leaveOut.end(),
+                        [&](std::wstring_view left) { return SameNameIgnoringCase(entry.name, left); }))
+            return true;
+        const std::wstring source = from + L'\\' + std::wstring(entry.name);
+        const std::wstring target = to + L'\\' + std::wstring(entry.name);
+        return entry.IsFolder() ? CopyFolderSafely(source, target) : CopyFileSafely(source, target);
+    });
+}
+
+bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit) {
+    const bool endsInSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    const std::wstring pattern = folder + (endsInSeparator ? L"*" : L"\\*");
+    WIN32_FIND_DATAW found{};
+    UniqueFindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) return false;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!visit(FolderEntry{name, found.dwFileAttributes})) return false;
+    } while (::FindNextFileW(search.get(), &found));
+    return ::GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+bool DeleteFolder(const std::wstring& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION); }
+
+bool RemoveFolderQuietly(const std::wstring& path) {
+    return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
+}
 
 bool RemoveFolderTree(const std::wstring& folder) {
     const std::wstring literal = LiteralPath(folder);

@@ -1,6 +1,64 @@
 #pragma once
-// Folder work on disk that the shell cannot do for us.
+// Everything the profile code does to files and folders on disk. Files are
+// never rewritten in place: a copy goes to a temporary file beside its
+// destination, is flushed, and replaces the destination in one rename, so a
+// full disk, an I/O error or a crash leaves the old file or the new one and
+// never half of one.
+#include <windows.h>
+
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
+
+// One entry of a folder, as the file search returns it.
+struct FolderEntry {
+    std::wstring_view name;
+    DWORD attributes;
+    bool IsFolder() const noexcept { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+};
+
+// Calls visit for every entry of folder (with or without its trailing
+// separator) but "." and
+// "..", in the order the file search returns them, until visit returns false.
+// True when every entry was visited; false when the folder could not be read
+// or visit stopped the walk.
+bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit);
+
+// Whether a file or folder of this path exists.
+bool Exists(const std::wstring& path);
+
+// Makes the folder; one that exists already is fine. The result is not
+// needed: a folder that could not be made shows as the copies into it failing.
+void CreateFolder(const std::wstring& path);
+
+// Sets or clears the hidden attribute, which keeps a folder out of the list.
+void SetHidden(const std::wstring& path, bool hidden);
+
+// True when to holds a full copy of from. A read-only or locked destination
+// is left as it was, and no temporary file stays behind.
+bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
+
+// Copies the folder from, with everything in it, into the folder to (made
+// when it does not exist), each file by CopyFileSafely. Entries directly in
+// from whose names are in leaveOut (any case) are not copied. True only when
+// every file arrived whole: the shell's folder copy can report success for
+// files it could not finish.
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
+                      std::span<const std::wstring_view> leaveOut = {});
+
+// The temporary names a copy into file uses: the file's name, ".~", eight hex
+// digits and ".partial", so they never end in ".xml" and are never taken for
+// one of the dock's files.
+std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag);
+
+// Removes a profile folder and its contents for good through the shell, which
+// may show its own error messages; true when the shell reports success.
+bool DeleteFolder(const std::wstring& path);
+
+// Removes one of our own working folders for good through the shell; never
+// shows a window, since the automatic run has none.
+bool RemoveFolderQuietly(const std::wstring& path);
 
 // Removes folder with everything in it for good, through "\\?\" paths, so
 // that a folder named like a device ("aux") or one whose paths are longer

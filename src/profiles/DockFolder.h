@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "dock/DockExecutable.h"
+
 // The dock's data files, in the order every operation handles them.
 inline constexpr std::array<std::wstring_view, 3> kProfileFileSet = {
     L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"};
 
-inline constexpr std::wstring_view kDockExecutableName = L"Tessarine.exe";
 inline constexpr std::wstring_view kProfilesFolderName = L"profiles";
 
 class DockFolder {

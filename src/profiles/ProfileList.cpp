@@ -2,32 +2,24 @@
 
 #include <windows.h>
 
-#include "common/UniqueHandle.h"
 #include "common/WaitCursor.h"
+#include "profiles/Disk.h"
 
 namespace {
-bool IsDotEntry(const wchar_t* name) {
-    return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
-}
-
-// The search leaves out hidden and system entries, as a search that asks
-// for folders only by attribute would.
-bool IsListedFolder(const WIN32_FIND_DATAW& entry) {
+// Hidden and system folders are left out, as a search that asks for folders
+// only by attribute would leave them out.
+bool IsListedFolder(const FolderEntry& entry) {
     constexpr DWORD kExcluded = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (entry.dwFileAttributes & kExcluded) == 0 &&
-           !IsDotEntry(entry.cFileName);
+    return entry.IsFolder() && (entry.attributes & kExcluded) == 0;
 }
 }  // namespace
 
 void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list) {
     WaitCursor hourglass;
-    WIN32_FIND_DATAW entry{};
-    UniqueFindHandle search(::FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &entry,
-                                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!search) return;
-    do {
-        if (IsListedFolder(entry)) list.push_back(folder + entry.cFileName);
-    } while (::FindNextFileW(search.get(), &entry));
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        if (IsListedFolder(entry)) list.push_back(folder + std::wstring(entry.name));
+        return true;
+    });
 }
 
 void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status) {

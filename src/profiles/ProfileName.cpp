@@ -5,9 +5,8 @@
 #include <cwctype>
 #include <initializer_list>
 
+#include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
-#include "profiles/ProfileOperations.h"
-#include "profiles/SafeCopy.h"
 
 namespace {
 bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
@@ -37,6 +36,13 @@ bool IsDeviceName(std::wstring_view name) {
     // treats as COM1-COM3 too.
     const wchar_t digit = base[3];
     return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// The longest temporary name a copy of any of the dock's files uses.
+std::size_t LongestTemporaryName() {
+    std::size_t longest = 0;
+    for (auto file : kProfileFileSet) longest = std::max(longest, TemporaryNameFor(file, 0).size());
+    return longest;
 }
 
 // Every path a backup makes must fit in MAX_PATH: the folder (which

@@ -1,10 +1,13 @@
 #pragma once
-// Names of folders under "profiles" that are ours and never a profile: the
-// automatic run writes its new generation into a staging folder and moves the
-// oldest one aside into a trash folder. Both are hidden while they exist, so
-// the profile list never shows them, and no profile may take their names.
-// IsValidProfileName (ProfileOperations.h) lives beside these.
+// Which names a profile may have. The automatic run keeps folders of its
+// own under "profiles", which are never a profile: it writes its new
+// generation into a staging folder, copies a generation into a copy folder
+// and moves the oldest one aside into a trash folder. All are hidden while
+// they exist, so the profile list never shows them, and no backup may take
+// their names.
 #include <string_view>
+
+#include "profiles/DockFolder.h"
 
 // Whether name can only mean one folder directly under "profiles": not
 // empty, not "." or "..", no longer than a folder name can be, and none of
@@ -17,3 +20,10 @@ bool IsProfileFolderName(std::wstring_view name);
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";
 inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
 inline constexpr std::wstring_view kCopyFolderName = L"~autobackup-copy";
+
+// Whether name can be a new backup's profile: one plain folder directly
+// under "profiles" (IsProfileFolderName) that every path of a backup can
+// reach: no device names, no trailing blank or dot, none of the run's own
+// folder names, nothing too long for the profile's paths and their
+// temporary copies.
+bool IsValidProfileName(const DockFolder& dock, std::wstring_view name);

@@ -1,13 +1,8 @@
 #include "profiles/ProfileOperations.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
-#include "profiles/BackupSteps.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
-#include "profiles/SafeCopy.h"
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
@@ -34,8 +29,8 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
             return;
         }
         // An existing folder is fine; any other failure shows as failed copies.
-        ::CreateDirectoryW(dock.Profiles().c_str(), nullptr);
-        ::CreateDirectoryW(dock.Profile(name).c_str(), nullptr);
+        CreateFolder(dock.Profiles());
+        CreateFolder(dock.Profile(name));
         if (CopyLiveFilesInto(dock, dock.Profile(name) + L'\\', status)) status.StatusSuccess(BackupSucceededText(name));
     } catch (...) {
         ShowRunTimeError(status);
@@ -78,24 +73,4 @@ void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
         status.StatusError(L"Could not delete profile!");
         ShowRunTimeError(status);
     }
-}
-
-namespace {
-bool ShellDelete(const std::wstring& path, FILEOP_FLAGS flags) {
-    // The shell takes a list of names, each ended by a null, the list by a
-    // second one.
-    std::wstring from = path;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = flags;
-    return ::SHFileOperationW(&operation) == 0;
-}
-}  // namespace
-
-bool DeleteFolder(const std::wstring& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION); }
-
-bool RemoveFolderQuietly(const std::wstring& path) {
-    return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
 }

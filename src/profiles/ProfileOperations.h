@@ -21,11 +21,6 @@ struct RestoreScope {
 // and docklets only, 2 the complete profile.
 RestoreScope RestoreScopeOfIndex(int index);
 
-// Whether name can be one profile folder directly under the profiles folder
-// and nothing else: no separators, no traversal, no device names, nothing too
-// long for the profile's paths.
-bool IsValidProfileName(const DockFolder& dock, std::wstring_view name);
-
 // Copies the three live files into the profile name, creating its folder.
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 
@@ -36,5 +31,13 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 // Removes the profile folder name with everything in it.
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 
-// Removes a folder and its contents for good; true when the shell reports success.
-bool DeleteFolder(const std::wstring& path);
+// The steps a backup shares with the automatic run, which writes the same
+// files with the same status lines into a hidden folder first.
+
+// Copies the three live files into folder (ending in a separator), each
+// safely; writes "Backup of <file> failed!" for each copy that fails and goes
+// on. True when all three were copied.
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status);
+
+// Backup "name" succeeded.
+std::wstring BackupSucceededText(std::wstring_view name);

@@ -73,7 +73,7 @@ TformManager::TformManager(TForm1& enterName, TForm2& info)
       enterName_(enterName),
       info_(info),
       dock_(DockFolder::OfThisProgram()),
-      systemDock_(dock_.Program(), nullptr) {}
+      systemDock_(dock_.DockExecutable(), dock_.Program(), Application::Instance().Handle()) {}
 
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
@@ -82,7 +82,6 @@ void TformManager::FormCreate() {
     PassTabOn(Control(Id::idRichEdit1));
     ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
     ApplyListItemHeight();
-    systemDock_ = SystemDock(dock_.Program(), Application::Instance().Handle());
 
     Application& app = Application::Instance();
     if (IsAutoMode(::GetCommandLineW())) {

@@ -67,7 +67,7 @@ protected:
 TEST_F(RealLaunch, SystemDockStartsTheDockInTheProgramFolder) {
     TempDockFolder folder;
     folder.CopyProgram(L"Tessarine.exe");
-    SystemDock dock(folder.Path(), nullptr);
+    SystemDock dock(folder.Dock().DockExecutable(), folder.Path(), nullptr);
     EXPECT_FALSE(dock.IsDockRunning());
 
     dock.StartDock();

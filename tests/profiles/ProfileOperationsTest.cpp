@@ -7,6 +7,7 @@
 
 #include "LockedFile.h"
 #include "common/Text.h"
+#include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "support/RecordingStatus.h"

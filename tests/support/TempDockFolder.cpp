@@ -8,6 +8,7 @@
 
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
+#include "profiles/Disk.h"
 
 namespace {
 std::wstring TempRoot() {
@@ -35,13 +36,20 @@ void CollectTree(const std::wstring& root, const std::wstring& relative, std::ve
 }  // namespace
 
 std::string FileContent(const std::string& tag, std::wstring_view file) {
-    return "<" + Utf8FromWide(file) + " tag=\"" + tag + "\"/>\r\n";
+    std::string content = "<";
+    content += Utf8FromWide(file);
+    content += " tag=\"" + tag + "\"/>\r\n";
+    return content;
 }
 
 TempDockFolder::TempDockFolder(const std::wstring& subfolderName) {
     static std::atomic<unsigned> counter{0};
-    path_ = TempRoot() + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
-            L"\\" + subfolderName + L"\\";
+    const std::wstring parent =
+        TempRoot() + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    // Process ids come round again: what an earlier test program left under
+    // this name is not this test's.
+    RemoveTree(parent);
+    path_ = parent + L"\\" + subfolderName + L"\\";
     MakeFolder(path_);
 }
 
@@ -110,24 +118,7 @@ void MakeFolder(const std::wstring& path) {
 void RemoveTree(const std::wstring& path) {
     std::wstring folder = path;
     if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    WIN32_FIND_DATAW entry{};
-    {
-        UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
-        if (search) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring child = folder + L"\\" + name;
-                ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(child);
-                else
-                    ::DeleteFileW(child.c_str());
-            } while (::FindNextFileW(search.get(), &entry));
-        }
-    }
-    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::RemoveDirectoryW(folder.c_str());
+    RemoveFolderTree(folder);
 }
 
 std::vector<std::wstring> TreeListing(const std::wstring& root) {
