@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "LockedFile.h"
+#include "support/LockedFile.h"
 #include "profiles/AutoBackup.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "LockedFile.h"
+#include "support/LockedFile.h"
 #include "common/Text.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"

@@ -16,7 +16,7 @@
 
 #include "common/Text.h"
 #include "profiles/DockFolder.h"
-#include "profiles/LockedFile.h"
+#include "support/LockedFile.h"
 #include "reliability/FileGuard.h"
 #include "reliability/ProgramRuns.h"
 #include "reliability/SmallDisk.h"

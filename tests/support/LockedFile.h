@@ -1,15 +1,12 @@
 #pragma once
 // A file held open without sharing by another process, as a running dock
-// holds its files. The other process is a second instance of this test
-// program that runs only LockHolder.HoldsTheFileNamedInTheEnvironment.
+// holds its files. The other process is our small lock_holder program.
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
 #include "support/Processes.h"
-
-inline constexpr wchar_t kLockFileVariable[] = L"TPM_LOCK_FILE";
 
 class LockedFile {
 public:
