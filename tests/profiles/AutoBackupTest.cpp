@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "support/LockedFile.h"
 #include "profiles/AutoBackup.h"
+#include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -121,12 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Generations({{L"autobackup-1", "live"}, {L"autobackup-3", "three"}})},
         GapCase{"other profiles stay", Generations({{L"work", "work"}, {L"autobackup-1", "one"}}),
                 Generations({{L"work", "work"}, {L"autobackup-1", "live"}, {L"autobackup-2", "one"}})}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+    NamedByWhat());
 
 TEST(AutomaticBackup, FoldersLeftByAnInterruptedRunAreCleanedUp) {
     TempDockFolder folder;
@@ -163,54 +160,55 @@ TEST(AutomaticBackup, FirstRunCreatesTheProfilesFolder) {
     EXPECT_EQ(result.starts, 1);
 }
 
-// An incomplete new generation must not push out an old one.
-TEST(AutomaticBackup, MissingLiveFileKeepsEveryGenerationAndStillStartsTheDock) {
+// A new generation that cannot be made whole must not push out an old one,
+// and the dock is started all the same.
+enum class Fault { Missing, Locked };
+
+struct IncompleteCase {
+    const char* what;
+    Fault fault;
+    std::wstring file;  // relative to the program folder
+    StatusLine line;
+};
+
+const IncompleteCase kIncomplete[] = {
+    {"missing live file", Fault::Missing, L"DockItems.xml", Error(L"Backup of DockItems.xml failed!")},
+    {"live file the dock holds", Fault::Locked, L"Settings.xml", Error(L"Backup of Settings.xml failed!")},
+    {"user's file held open", Fault::Locked, L"profiles\\autobackup-1\\note.txt", Error(L"Backup failed!")},
+};
+
+class IncompleteGeneration : public ::testing::TestWithParam<IncompleteCase> {};
+
+TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
     TempDockFolder folder;
     folder.WriteProfile(L"autobackup-1", "one");
     folder.WriteProfile(L"autobackup-2", "two");
     folder.WriteProfile(L"autobackup-3", "three");
+    WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
     folder.WriteLiveFiles("live");
-    ::DeleteFileW(folder.Dock().LiveFile(L"DockItems.xml").c_str());
-    const auto before = Snapshot(folder);
-    const AutoRun result = RunAuto(folder);
-    EXPECT_EQ(result.lines, Lines{Error(L"Backup of DockItems.xml failed!")});
-    EXPECT_EQ(Snapshot(folder), before);
-    EXPECT_EQ(result.starts, 1);
-}
-
-TEST(AutomaticBackup, LockedLiveFileKeepsEveryGeneration) {
-    TempDockFolder folder;
-    folder.WriteProfile(L"autobackup-1", "one");
-    folder.WriteProfile(L"autobackup-2", "two");
-    folder.WriteLiveFiles("live");
+    const std::wstring faulty = folder.Path() + GetParam().file;
+    if (GetParam().fault == Fault::Missing) ::DeleteFileW(faulty.c_str());
     const auto before = Snapshot(folder);
     {
-        LockedFile lock(folder.Dock().LiveFile(L"Settings.xml"));
+        std::unique_ptr<LockedFile> lock;
+        if (GetParam().fault == Fault::Locked) lock = std::make_unique<LockedFile>(faulty);
         const AutoRun result = RunAuto(folder);
-        EXPECT_EQ(result.lines, Lines{Error(L"Backup of Settings.xml failed!")});
+        EXPECT_EQ(result.lines, Lines{GetParam().line});
         EXPECT_EQ(result.starts, 1);
     }
     EXPECT_EQ(Snapshot(folder), before);
 }
-// The user's own files in the newest generation go along into the new one;
-// when one of them cannot be read, no generation moves, so none is lost.
-TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlongOrNothingMoves) {
+
+INSTANTIATE_TEST_SUITE_P(Table, IncompleteGeneration, ::testing::ValuesIn(kIncomplete), NamedByWhat());
+
+// The user's own files in the newest generation go along into the new one.
+TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
     TempDockFolder folder;
     folder.WriteProfile(L"autobackup-1", "one");
     folder.WriteProfile(L"autobackup-2", "two");
     folder.WriteProfile(L"autobackup-3", "three");
-    const std::wstring note = folder.Dock().SavedFile(L"autobackup-1", L"note.txt");
-    WriteFileBytes(note, "mine");
+    WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
     folder.WriteLiveFiles("live");
-    const auto before = Snapshot(folder);
-    {
-        LockedFile lock(note);
-        const AutoRun result = RunAuto(folder);
-        EXPECT_EQ(result.lines, Lines{Error(L"Backup failed!")});
-        EXPECT_EQ(result.starts, 1);
-    }
-    EXPECT_EQ(Snapshot(folder), before);
-
     const AutoRun result = RunAuto(folder);
     EXPECT_EQ(result.lines, Lines{kSucceeded});
     auto expected = Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}});

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "profiles/ProfileList.h"
+#include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -34,60 +36,53 @@ Listing Refresh(const TempDockFolder& folder) {
     return {view.names, status.lines};
 }
 
-TEST(RefreshBackupList, NoProfilesFolderGivesEmptyListAndNotice) {
-    TempDockFolder folder;
+// What lies in the profiles folder, and what the list and its line say.
+struct ListingCase {
+    const char* what;
+    std::wstring dockFolderName;                           // the program folder's own name
+    std::vector<std::pair<std::wstring, DWORD>> folders;  // under "profiles", with their attributes
+    std::vector<std::wstring> files;                       // plain files under "profiles"
+    std::vector<std::wstring> listed;                      // sorted
+    StatusLine line;
+};
+
+const StatusLine kNoBackups = Notice(L"Could not find any Backups.");
+
+const ListingCase kListings[] = {
+    {"no profiles folder", L"dock", {}, {}, {}, kNoBackups},
+    {"plain files only", L"dock", {}, {L"Settings.xml", L"notes"}, {}, kNoBackups},
+    {"subfolders by name", L"dock", {{L"a", 0}, {L"b", 0}, {L"my work set", 0}}, {L"c.txt"},
+     {L"a", L"b", L"my work set"}, Success(L"3 Backups loaded.")},
+    {"one profile keeps the plural", L"dock", {{L"only", 0}}, {}, {L"only"}, Success(L"1 Backups loaded.")},
+    {"hidden and system folders left out", L"dock",
+     {{L"shown", 0}, {L"secret", FILE_ATTRIBUTE_HIDDEN}, {L"system", FILE_ATTRIBUTE_SYSTEM}}, {}, {L"shown"},
+     Success(L"1 Backups loaded.")},
+    {"non-ASCII program folder and names", L"Docks\\\u00C6r\u00F8 \u0414\u043E\u043A",
+     {{L"\u00E9t\u00E9", 0}, {L"\u0420\u0430\u0431\u043E\u0442\u0430", 0}}, {},
+     {L"\u00E9t\u00E9", L"\u0420\u0430\u0431\u043E\u0442\u0430"}, Success(L"2 Backups loaded.")},
+};
+
+class Listings : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(Listings, ShowWhatIsAProfileAndSayHowMany) {
+    const ListingCase& c = GetParam();
+    TempDockFolder folder(c.dockFolderName);
+    for (const auto& [name, attributes] : c.folders) {
+        MakeFolder(folder.Path() + L"profiles\\" + name);
+        if (attributes) {
+            ASSERT_TRUE(::SetFileAttributesW((folder.Path() + L"profiles\\" + name).c_str(), attributes));
+        }
+    }
+    for (const std::wstring& file : c.files) {
+        MakeFolder(folder.Path() + L"profiles");
+        WriteFileBytes(folder.Path() + L"profiles\\" + file, "x");
+    }
     const Listing listing = Refresh(folder);
-    EXPECT_TRUE(listing.names.empty());
-    EXPECT_EQ(listing.lines, std::vector<StatusLine>{Notice(L"Could not find any Backups.")});
+    EXPECT_EQ(listing.names, c.listed);
+    EXPECT_EQ(listing.lines, std::vector<StatusLine>{c.line});
 }
 
-TEST(RefreshBackupList, PlainFilesAreNotProfiles) {
-    TempDockFolder folder;
-    MakeFolder(folder.Path() + L"profiles");
-    WriteFileBytes(folder.Path() + L"profiles\\Settings.xml", "x");
-    WriteFileBytes(folder.Path() + L"profiles\\notes", "x");
-    const Listing listing = Refresh(folder);
-    EXPECT_TRUE(listing.names.empty());
-    EXPECT_EQ(listing.lines, std::vector<StatusLine>{Notice(L"Could not find any Backups.")});
-}
-
-TEST(RefreshBackupList, SubfoldersAreListedByNameWithCount) {
-    TempDockFolder folder;
-    MakeFolder(folder.Path() + L"profiles\\a");
-    MakeFolder(folder.Path() + L"profiles\\b");
-    MakeFolder(folder.Path() + L"profiles\\my work set");
-    WriteFileBytes(folder.Path() + L"profiles\\c.txt", "x");
-    const Listing listing = Refresh(folder);
-    EXPECT_EQ(listing.names, (std::vector<std::wstring>{L"a", L"b", L"my work set"}));
-    EXPECT_EQ(listing.lines, std::vector<StatusLine>{Success(L"3 Backups loaded.")});
-}
-
-TEST(RefreshBackupList, OneProfileKeepsThePluralWording) {
-    TempDockFolder folder;
-    MakeFolder(folder.Path() + L"profiles\\only");
-    EXPECT_EQ(Refresh(folder).lines, std::vector<StatusLine>{Success(L"1 Backups loaded.")});
-}
-
-TEST(RefreshBackupList, HiddenAndSystemFoldersAreLeftOut) {
-    TempDockFolder folder;
-    MakeFolder(folder.Path() + L"profiles\\shown");
-    MakeFolder(folder.Path() + L"profiles\\secret");
-    MakeFolder(folder.Path() + L"profiles\\system");
-    ASSERT_TRUE(::SetFileAttributesW((folder.Path() + L"profiles\\secret").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(::SetFileAttributesW((folder.Path() + L"profiles\\system").c_str(), FILE_ATTRIBUTE_SYSTEM));
-    const Listing listing = Refresh(folder);
-    EXPECT_EQ(listing.names, std::vector<std::wstring>{L"shown"});
-    EXPECT_EQ(listing.lines, std::vector<StatusLine>{Success(L"1 Backups loaded.")});
-}
-
-TEST(RefreshBackupList, NonAsciiProgramFolderAndProfileNames) {
-    TempDockFolder folder(L"Docks\\\u00C6r\u00F8 \u0414\u043E\u043A");
-    MakeFolder(folder.Path() + L"profiles\\\u00E9t\u00E9");
-    MakeFolder(folder.Path() + L"profiles\\\u0420\u0430\u0431\u043E\u0442\u0430");
-    const Listing listing = Refresh(folder);
-    EXPECT_EQ(listing.names, (std::vector<std::wstring>{L"\u00E9t\u00E9", L"\u0420\u0430\u0431\u043E\u0442\u0430"}));
-    EXPECT_EQ(listing.lines, std::vector<StatusLine>{Success(L"2 Backups loaded.")});
-}
+INSTANTIATE_TEST_SUITE_P(Table, Listings, ::testing::ValuesIn(kListings), NamedByWhat());
 
 TEST(ListSubfolders, AppendsFullPathsAfterWhatTheListHeld) {
     TempDockFolder folder;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
+#include "support/CaseNames.h"
 #include "support/LockedFile.h"
 #include "common/Text.h"
 #include "profiles/Disk.h"
@@ -54,32 +57,66 @@ TEST(BackupProfile, ExistingProfileIsOverwrittenAndItsOtherFilesStay) {
     EXPECT_EQ(TreeListing(folder.Path() + L"profiles\\work").size(), 4u);
 }
 
-TEST(BackupProfile, MissingLiveFileIsOneRedLineAndTheOthersAreCopied) {
+// One file of a copy cannot be copied; the others go on. Backup copies the
+// live files into a profile, restore a profile's files over the live ones.
+enum class Operation { Backup, Restore };
+enum class Fault { SourceMissing, SourceLocked, DestinationReadOnly };
+
+struct FaultCase {
+    const char* what;
+    Operation operation;
+    Fault fault;
+    std::wstring_view file;
+};
+
+const FaultCase kFaults[] = {
+    {"backup of a missing live file", Operation::Backup, Fault::SourceMissing, L"DockletsData.xml"},
+    {"backup of a live file the dock holds", Operation::Backup, Fault::SourceLocked, L"DockItems.xml"},
+    {"backup over a read-only saved file", Operation::Backup, Fault::DestinationReadOnly, L"Settings.xml"},
+    {"restore of a file the profile lacks", Operation::Restore, Fault::SourceMissing, L"DockletsData.xml"},
+    {"restore of a saved file held open", Operation::Restore, Fault::SourceLocked, L"Settings.xml"},
+    {"restore over a read-only live file", Operation::Restore, Fault::DestinationReadOnly, L"Settings.xml"},
+};
+
+class FileFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FileFaults, OneRedLineTheFileStaysAsItWasAndTheOthersAreCopied) {
+    const FaultCase& c = GetParam();
     TempDockFolder folder;
-    folder.WriteProfile(L"work", "old");
-    folder.WriteLiveFiles("new");
-    ::DeleteFileW(Live(folder, L"DockletsData.xml").c_str());
+    const bool backup = c.operation == Operation::Backup;
+    // The copy takes the files tagged "new" over those tagged "old".
+    folder.WriteLiveFiles(backup ? "new" : "old");
+    folder.WriteProfile(L"work", backup ? "old" : "new");
+    auto source = [&](std::wstring_view file) { return backup ? Live(folder, file) : Saved(folder, L"work", file); };
+    auto destination = [&](std::wstring_view file) { return backup ? Saved(folder, L"work", file) : Live(folder, file); };
+    const auto treeBefore = TreeListing(folder.Path());
+
+    std::unique_ptr<LockedFile> lock;
+    switch (c.fault) {
+    case Fault::SourceMissing: ASSERT_TRUE(::DeleteFileW(source(c.file).c_str())); break;
+    case Fault::SourceLocked: lock = std::make_unique<LockedFile>(source(c.file)); break;
+    case Fault::DestinationReadOnly:
+        ASSERT_TRUE(::SetFileAttributesW(destination(c.file).c_str(), FILE_ATTRIBUTE_READONLY));
+        break;
+    }
     RecordingStatus status;
-    BackupProfile(folder.Dock(), L"work", status);
-    EXPECT_EQ(status.lines, Lines{Error(L"Backup of DockletsData.xml failed!")});
-    EXPECT_EQ(ReadFileBytes(Saved(folder, L"work", L"DockItems.xml")), FileContent("new", L"DockItems.xml"));
-    EXPECT_EQ(ReadFileBytes(Saved(folder, L"work", L"DockletsData.xml")), FileContent("old", L"DockletsData.xml"));
-    EXPECT_EQ(ReadFileBytes(Saved(folder, L"work", L"Settings.xml")), FileContent("new", L"Settings.xml"));
-    EXPECT_EQ(TreeListing(folder.Path() + L"profiles\\work").size(), 3u) << "no temporary file is left";
+    if (backup)
+        BackupProfile(folder.Dock(), L"work", status);
+    else
+        EXPECT_FALSE(RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status)) << "no success";
+    lock.reset();
+
+    EXPECT_EQ(status.lines, Lines{Error((backup ? L"Backup of " : L"Restore of ") + std::wstring(c.file) + L" failed!")});
+    for (auto file : kProfileFileSet)
+        EXPECT_EQ(ReadFileBytes(destination(file)), FileContent(file == c.file ? "old" : "new", file))
+            << Utf8Name(file);
+    auto treeAfter = TreeListing(folder.Path());
+    if (c.fault == Fault::SourceMissing) treeAfter.push_back(backup ? std::wstring(c.file) : L"profiles\\work\\" + std::wstring(c.file));
+    std::sort(treeAfter.begin(), treeAfter.end());
+    EXPECT_EQ(treeAfter, treeBefore) << "no temporary file is left";
 }
 
-TEST(BackupProfile, LockedLiveFileLeavesTheSavedCopyAsItWas) {
-    TempDockFolder folder;
-    folder.WriteProfile(L"work", "old");
-    folder.WriteLiveFiles("new");
-    LockedFile lock(Live(folder, L"DockItems.xml"));
-    RecordingStatus status;
-    BackupProfile(folder.Dock(), L"work", status);
-    EXPECT_EQ(status.lines, Lines{Error(L"Backup of DockItems.xml failed!")});
-    EXPECT_EQ(ReadFileBytes(Saved(folder, L"work", L"DockItems.xml")), FileContent("old", L"DockItems.xml"));
-    EXPECT_EQ(ReadFileBytes(Saved(folder, L"work", L"Settings.xml")), FileContent("new", L"Settings.xml"));
-    EXPECT_EQ(TreeListing(folder.Path() + L"profiles\\work").size(), 3u) << "no temporary file is left";
-}
+INSTANTIATE_TEST_SUITE_P(Table, FileFaults, ::testing::ValuesIn(kFaults), NamedByWhat());
 
 TEST(BackupProfile, NoLiveFilesAtAllGivesThreeRedLinesInFileOrder) {
     TempDockFolder folder;
@@ -136,19 +173,6 @@ TEST(RestoreScopeOfIndex, MapsTheOptionsIndex) {
     EXPECT_EQ(RestoreScopeOfIndex(2), (RestoreScope{true, true}));
 }
 
-TEST(RestoreProfile, ProfileLackingAFileReportsItAndIsNoSuccess) {
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
-    ::DeleteFileW(Saved(folder, L"work", L"DockletsData.xml").c_str());
-    RecordingStatus status;
-    EXPECT_FALSE(RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status));
-    EXPECT_EQ(status.lines, Lines{Error(L"Restore of DockletsData.xml failed!")});
-    EXPECT_EQ(ReadFileBytes(Live(folder, L"DockItems.xml")), FileContent("saved", L"DockItems.xml"));
-    EXPECT_EQ(ReadFileBytes(Live(folder, L"DockletsData.xml")), FileContent("live", L"DockletsData.xml"));
-    EXPECT_EQ(ReadFileBytes(Live(folder, L"Settings.xml")), FileContent("saved", L"Settings.xml"));
-}
-
 TEST(RestoreProfile, AFileOutsideTheScopeMissingDoesNotMatter) {
     TempDockFolder folder;
     folder.WriteLiveFiles("live");
@@ -157,20 +181,6 @@ TEST(RestoreProfile, AFileOutsideTheScopeMissingDoesNotMatter) {
     RecordingStatus status;
     EXPECT_TRUE(RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(0), status));
     EXPECT_TRUE(status.lines.empty());
-}
-
-TEST(RestoreProfile, ReadOnlyLiveFileStaysAsItWasAndTheRestGoesOn) {
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
-    const std::wstring settings = Live(folder, L"Settings.xml");
-    ASSERT_TRUE(::SetFileAttributesW(settings.c_str(), FILE_ATTRIBUTE_READONLY));
-    RecordingStatus status;
-    EXPECT_FALSE(RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status));
-    EXPECT_EQ(status.lines, Lines{Error(L"Restore of Settings.xml failed!")});
-    EXPECT_EQ(ReadFileBytes(settings), FileContent("live", L"Settings.xml"));
-    EXPECT_EQ(ReadFileBytes(Live(folder, L"DockItems.xml")), FileContent("saved", L"DockItems.xml"));
-    EXPECT_EQ(TreeListing(folder.Path()).size(), 3u + 1 + 4) << "no temporary file is left";
 }
 
 TEST(DeleteProfile, RemovesTheProfileWithEverythingInIt) {
