@@ -136,6 +136,28 @@ protected:
                 << Utf8FromWide(name) << "\\" << Utf8FromWide(std::wstring(file));
     }
 
+    // Starts the stand-in dock in the dock folder and returns once it runs.
+    ChildProcess StartDock() {
+        ChildProcess dock(dockExe_, L"", folder_.Path());
+        EXPECT_TRUE(WaitUntil([] { return IsDockRunning(); }));
+        EXPECT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
+        return dock;
+    }
+
+    // One "/auto" run that ends by itself without a message box; then the
+    // dock it started is ended, as a user's next log-in finds it closed.
+    void RunAutoAndCloseTheDock(size_t docksStartedBefore) {
+        ChildProcess program(program_, L"/auto", folder_.Path(), false);
+        const RunSeen seen = WatchRun(program);
+        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*seen.exitCode, 0u);
+        EXPECT_TRUE(seen.messageBoxes.empty());
+        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == docksStartedBefore + 1; }))
+            << "the dock was not started";
+        started_.EndAll();
+        ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
+    }
+
     // The docks started since the test began, by the test or by the program;
     // the program itself is ended by its ChildProcess.
     NewProcessesEnder started_{{L"Tessarine.exe"}};
@@ -191,9 +213,7 @@ TEST_F(AutoRunTest, WithTheDockRunningOnlyTheMessageBoxAppearsAndNothingIsTouche
     folder_.WriteLiveFiles("live");
     folder_.WriteProfile(L"autobackup-1", "one");
     folder_.WriteProfile(L"autobackup-2", "two");
-    ChildProcess dock(dockExe_, L"", folder_.Path());
-    ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); }));
-    ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
+    ChildProcess dock = StartDock();
     const auto before = TreeWithBytes(folder_.Path());
 
     ChildProcess program(program_, L"/auto", folder_.Path(), false);
@@ -219,13 +239,7 @@ TEST_F(AutoRunTest, SuccessiveRunsKeepTheLastThreeGenerationsWithoutNesting) {
     for (size_t run = 0; run < runs.size(); ++run) {
         SCOPED_TRACE("after " + runs[run]);
         folder_.WriteLiveFiles(runs[run]);
-        ChildProcess program(program_, L"/auto", folder_.Path(), false);
-        const RunSeen seen = WatchRun(program);
-        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-        EXPECT_EQ(*seen.exitCode, 0u);
-        EXPECT_TRUE(seen.messageBoxes.empty());
-        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == run + 1; }))
-            << "the dock was not started";
+        RunAutoAndCloseTheDock(run);
 
         std::vector<std::wstring> expected;
         const size_t generations = std::min<size_t>(run + 1, 3);
@@ -237,10 +251,6 @@ TEST_F(AutoRunTest, SuccessiveRunsKeepTheLastThreeGenerationsWithoutNesting) {
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(TreeListing(folder_.Dock().Profiles()), expected);
-
-        // The next run must find the dock closed, as a user's next start would.
-        started_.EndAll();
-        ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
     }
 }
 
@@ -258,10 +268,7 @@ TEST_F(AutoRunTest, WhatTheUserKeepsInTheNewestGenerationStaysThere) {
     for (size_t run = 0; run < runs.size(); ++run) {
         SCOPED_TRACE("after " + runs[run]);
         folder_.WriteLiveFiles(runs[run]);
-        ChildProcess program(program_, L"/auto", folder_.Path(), false);
-        const RunSeen seen = WatchRun(program);
-        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-        EXPECT_TRUE(seen.messageBoxes.empty());
+        RunAutoAndCloseTheDock(run);
 
         // Each generation holds the dock's files of its run and, as every
         // generation was the newest once, the user's files too.
@@ -277,19 +284,13 @@ TEST_F(AutoRunTest, WhatTheUserKeepsInTheNewestGenerationStaysThere) {
         EXPECT_EQ(TreeListing(folder_.Dock().Profiles()), expected);
         EXPECT_EQ(ReadFileBytes(first + L"\\note.txt"), "mine");
         EXPECT_EQ(ReadFileBytes(first + L"\\icons\\dock.png"), "picture");
-
-        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == run + 1; }));
-        started_.EndAll();
-        ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
     }
 }
 
 TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoadsNoList) {
     folder_.WriteLiveFiles("live");
     folder_.WriteProfile(L"work", "w");
-    ChildProcess dock(dockExe_, L"", folder_.Path());
-    ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); }));
-    ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
+    ChildProcess dock = StartDock();
     const auto before = TreeWithBytes(folder_.Path());
 
     ChildProcess program(program_, L"", folder_.Path(), false);

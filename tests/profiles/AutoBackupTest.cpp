@@ -160,6 +160,15 @@ TEST(AutomaticBackup, FirstRunCreatesTheProfilesFolder) {
     EXPECT_EQ(result.starts, 1);
 }
 
+// Three generations, a note of the user's in the newest, and the live files.
+void WriteThreeGenerationsAndANote(TempDockFolder& folder) {
+    folder.WriteProfile(L"autobackup-1", "one");
+    folder.WriteProfile(L"autobackup-2", "two");
+    folder.WriteProfile(L"autobackup-3", "three");
+    WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
+    folder.WriteLiveFiles("live");
+}
+
 // A new generation that cannot be made whole must not push out an old one,
 // and the dock is started all the same.
 enum class Fault { Missing, Locked };
@@ -181,11 +190,7 @@ class IncompleteGeneration : public ::testing::TestWithParam<IncompleteCase> {};
 
 TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
     TempDockFolder folder;
-    folder.WriteProfile(L"autobackup-1", "one");
-    folder.WriteProfile(L"autobackup-2", "two");
-    folder.WriteProfile(L"autobackup-3", "three");
-    WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
-    folder.WriteLiveFiles("live");
+    WriteThreeGenerationsAndANote(folder);
     const std::wstring faulty = folder.Path() + GetParam().file;
     if (GetParam().fault == Fault::Missing) ::DeleteFileW(faulty.c_str());
     const auto before = Snapshot(folder);
@@ -204,11 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IncompleteGeneration, ::testing::ValuesIn(kIncom
 // The user's own files in the newest generation go along into the new one.
 TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
     TempDockFolder folder;
-    folder.WriteProfile(L"autobackup-1", "one");
-    folder.WriteProfile(L"autobackup-2", "two");
-    folder.WriteProfile(L"autobackup-3", "three");
-    WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
-    folder.WriteLiveFiles("live");
+    WriteThreeGenerationsAndANote(folder);
     const AutoRun result = RunAuto(folder);
     EXPECT_EQ(result.lines, Lines{kSucceeded});
     auto expected = Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}});
