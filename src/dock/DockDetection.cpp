@@ -42,4 +42,9 @@ bool ProcessExists(DWORD processId) {
     return static_cast<bool>(process);
 }
 
+bool ProcessRunning(DWORD processId) {
+    const UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return process && ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
 bool IsDockRunning() { return ProcessExists(FindProcessId(kDockExecutableName)); }

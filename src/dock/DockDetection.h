@@ -28,5 +28,10 @@ DWORD FindProcessId(std::wstring_view exeName);
 // Whether a process with this id can be opened; 0 never can.
 bool ProcessExists(DWORD processId);
 
+// Whether a process with this id runs now: it can be opened and has not
+// ended. (An ended process can still be opened for a while, as long as
+// anyone holds it.)
+bool ProcessRunning(DWORD processId);
+
 // Whether "Tessarine.exe" runs.
 bool IsDockRunning();

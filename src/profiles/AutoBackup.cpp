@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -14,6 +15,16 @@
 
 namespace {
 constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
+
+// The dock's files in a generation are the run's to write; a temporary copy
+// of one is a backup's that was cut off.
+bool IsDockFileOrCopy(std::wstring_view name) {
+    return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(), [&](std::wstring_view file) {
+        return ::CompareStringOrdinal(name.data(), static_cast<int>(name.size()), file.data(),
+                                      static_cast<int>(file.size()), TRUE) == CSTR_EQUAL ||
+               IsTemporaryCopyOf(name, file);
+    });
+}
 
 // The folders one run touches, named once.
 struct Generations {
@@ -120,7 +131,7 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
             // files (a note, a folder of icons) goes along into the new one,
             // so that the rotation never ages it out.
             const bool othersCopied =
-                !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, kProfileFileSet);
+                !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
             if (othersCopied && ShiftGenerations(folders))
                 status.StatusSuccess(BackupSucceededText(kNewestGeneration));
             else

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "common/UniqueHandle.h"
@@ -13,6 +14,12 @@ namespace {
 constexpr std::wstring_view kTemporaryMark = L".~";
 constexpr std::wstring_view kTemporaryEnd = L".partial";
 constexpr std::size_t kTagDigits = 8;
+
+// folder, a separator unless it ends in one, and name.
+std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
+    const bool endsInSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    return folder + (endsInSeparator ? L"" : L"\\") + std::wstring(name);
+}
 
 std::wstring FolderOf(const std::wstring& path) {
     const auto at = path.find_last_of(L"\\/");
@@ -95,7 +102,7 @@ void ClearReadOnly(const std::wstring& path, DWORD attributes) {
 bool RemoveLiteralTree(const std::wstring& folder) {
     bool allRemoved = true;
     ForEachEntry(folder, [&](const FolderEntry& entry) {
-        const std::wstring path = folder + L'\\' + std::wstring(entry.name);
+        const std::wstring path = JoinPath(folder, entry.name);
         ClearReadOnly(path, entry.attributes);
         bool removed;
         if (!entry.IsFolder())
@@ -110,10 +117,6 @@ bool RemoveLiteralTree(const std::wstring& folder) {
     return ::RemoveDirectoryW(folder.c_str()) != FALSE && allRemoved;
 }
 
-bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 }  // namespace
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -132,45 +135,77 @@ std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag) {
     return std::wstring(file) + std::wstring(kTemporaryMark) + digits + std::wstring(kTemporaryEnd);
 }
 
-bool CopyFileSafely(const std::wstring& from, const std::wstring& to) {
+StagedCopy::StagedCopy(const std::wstring& from, const std::wstring& to) : destination_(to) {
     // A read-only destination is not replaced, as a plain file copy would
     // refuse it too; a rename over it would go through on some systems.
     const DWORD attributes = ::GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return false;
-
+        return;
     UniqueFileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!source) return false;
-
-    std::wstring temporaryPath;
-    UniqueFileHandle target = CreateTemporaryBeside(to, temporaryPath);
-    if (!target) return false;
-
-    const bool copied = CopyContents(source.get(), target.get());
-    target.reset();
-    source.reset();
-    if (copied && ::MoveFileExW(temporaryPath.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    ::DeleteFileW(temporaryPath.c_str());
-    return false;
+    if (!source) return;
+    UniqueFileHandle target = CreateTemporaryBeside(to, temporary_);
+    if (!target) {
+        temporary_.clear();
+        return;
+    }
+    ready_ = CopyContents(source.get(), target.get());
 }
 
-bool CopyFolderSafely(const std::wstring& from, const std::wstring& to, std::span<const std::wstring_view> leaveOut) {
+StagedCopy::StagedCopy(StagedCopy&& other) noexcept
+    : destination_(std::move(other.destination_)),
+      temporary_(std::exchange(other.temporary_, std::wstring())),
+      ready_(std::exchange(other.ready_, false)) {}
+
+StagedCopy::~StagedCopy() {
+    if (!temporary_.empty()) ::DeleteFileW(temporary_.c_str());
+}
+
+bool StagedCopy::Commit() {
+    if (!ready_) return false;
+    ready_ = false;
+    if (!::MoveFileExW(temporary_.c_str(), destination_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;  // the destructor removes the temporary file
+    temporary_.clear();
+    return true;
+}
+
+bool CopyFileSafely(const std::wstring& from, const std::wstring& to) { return StagedCopy(from, to).Commit(); }
+
+bool IsTemporaryCopyOf(std::wstring_view name, std::wstring_view file) {
+    const std::size_t length = file.size() + kTemporaryMark.size() + kTagDigits + kTemporaryEnd.size();
+    if (name.size() != length || !name.starts_with(file) || !name.ends_with(kTemporaryEnd)) return false;
+    const std::wstring_view marked = name.substr(file.size(), kTemporaryMark.size() + kTagDigits);
+    return marked.starts_with(kTemporaryMark) &&
+           std::all_of(marked.begin() + kTemporaryMark.size(), marked.end(),
+                       [](wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'); });
+}
+
+void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstring_view> files) {
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        const bool ours = !entry.IsFolder() && std::any_of(files.begin(), files.end(), [&](std::wstring_view file) {
+            return IsTemporaryCopyOf(entry.name, file);
+        });
+        // One that another copy of the program is still writing is held
+        // open, cannot be removed, and stays.
+        if (ours) ::DeleteFileW(JoinPath(folder, entry.name).c_str());
+        return true;
+    });
+}
+
+bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
+                      const std::function<bool(std::wstring_view)>& leaveOut) {
     if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     return ForEachEntry(from, [&](const FolderEntry& entry) {
-        if (std::any_of(leaveOut.begin(), leaveOut.end(),
-                        [&](std::wstring_view left) { return SameNameIgnoringCase(entry.name, left); }))
-            return true;
-        const std::wstring source = from + L'\\' + std::wstring(entry.name);
-        const std::wstring target = to + L'\\' + std::wstring(entry.name);
+        if (leaveOut && leaveOut(entry.name)) return true;
+        const std::wstring source = JoinPath(from, entry.name);
+        const std::wstring target = JoinPath(to, entry.name);
         return entry.IsFolder() ? CopyFolderSafely(source, target) : CopyFileSafely(source, target);
     });
 }
 
 bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit) {
-    const bool endsInSeparator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
-    const std::wstring pattern = folder + (endsInSeparator ? L"*" : L"\\*");
+    const std::wstring pattern = JoinPath(folder, L"*");
     WIN32_FIND_DATAW found{};
     UniqueFindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));

@@ -35,22 +35,57 @@ void CreateFolder(const std::wstring& path);
 // Sets or clears the hidden attribute, which keeps a folder out of the list.
 void SetHidden(const std::wstring& path, bool hidden);
 
-// True when to holds a full copy of from. A read-only or locked destination
-// is left as it was, and no temporary file stays behind.
+// A file copy in two steps: the bytes go to a temporary file beside the
+// destination and are flushed to disk; Commit then puts them in place by one
+// rename. Until then the destination is untouched, so several copies can be
+// made ready first and put in place together. A copy that is not committed
+// removes its temporary file.
+class StagedCopy {
+public:
+    // A read-only destination is refused, as a plain file copy refuses it.
+    StagedCopy(const std::wstring& from, const std::wstring& to);
+    StagedCopy(StagedCopy&& other) noexcept;
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+    StagedCopy& operator=(StagedCopy&&) = delete;
+    ~StagedCopy();
+
+    // Whether the whole file is waiting in its temporary file.
+    bool Ready() const noexcept { return ready_; }
+    // True when the destination now holds the copy.
+    bool Commit();
+
+private:
+    std::wstring destination_;
+    std::wstring temporary_;  // empty once committed or when none was made
+    bool ready_ = false;
+};
+
+// Both steps at once: true when to holds a full copy of from. A read-only or
+// locked destination is left as it was, and no temporary file stays behind.
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
 
 // Copies the folder from, with everything in it, into the folder to (made
 // when it does not exist), each file by CopyFileSafely. Entries directly in
-// from whose names are in leaveOut (any case) are not copied. True only when
-// every file arrived whole: the shell's folder copy can report success for
-// files it could not finish.
+// from whose names leaveOut accepts are not copied. True only when every
+// file arrived whole: the shell's folder copy can report success for files
+// it could not finish.
 bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
-                      std::span<const std::wstring_view> leaveOut = {});
+                      const std::function<bool(std::wstring_view)>& leaveOut = {});
 
 // The temporary names a copy into file uses: the file's name, ".~", eight hex
 // digits and ".partial", so they never end in ".xml" and are never taken for
 // one of the dock's files.
 std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag);
+
+// Whether name is one of those temporary names for file, exactly: a copy
+// of ours that a crash cut off.
+bool IsTemporaryCopyOf(std::wstring_view name, std::wstring_view file);
+
+// Removes the temporary copies of ours for these files that lie directly in
+// folder, and nothing else. One still held open (by another copy of the
+// program at work) cannot be removed and stays.
+void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstring_view> files);
 
 // Removes a profile folder and its contents for good through the shell, which
 // may show its own error messages; true when the shell reports success.

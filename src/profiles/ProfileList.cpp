@@ -4,6 +4,7 @@
 
 #include "common/WaitCursor.h"
 #include "profiles/Disk.h"
+#include "profiles/ProfileName.h"
 
 namespace {
 // Hidden and system folders are left out, as a search that asks for folders
@@ -29,7 +30,13 @@ void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink
 
     std::vector<std::wstring> names;
     names.reserve(paths.size());
-    for (const std::wstring& path : paths) names.push_back(path.substr(profilesFolder.size()));
+    for (const std::wstring& path : paths) {
+        // The program's own working folders are hidden while they exist,
+        // but a crash can cut a run off before it hid one or after it
+        // showed one again: they are left out by their names.
+        std::wstring name = path.substr(profilesFolder.size());
+        if (!IsWorkingFolderName(name)) names.push_back(std::move(name));
+    }
     view.ReplaceProfiles(names);
 
     if (!names.empty())

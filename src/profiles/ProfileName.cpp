@@ -4,6 +4,7 @@
 #include <array>
 #include <cwctype>
 #include <initializer_list>
+#include <string>
 
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
@@ -67,7 +68,33 @@ bool IsValidProfileName(const DockFolder& dock, std::wstring_view name) {
     if (name.back() == L' ' || name.back() == L'.') return false;  // Windows would drop them
     if (name.find(L'\x7F') != std::wstring_view::npos) return false;  // allowed, but invisible in the list
     if (IsDeviceName(name)) return false;
-    for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
-        if (SameIgnoringCase(name, ours)) return false;
+    if (IsWorkingFolderName(name)) return false;
     return PathsFit(dock, name);
+}
+
+namespace {
+constexpr std::wstring_view kBackupFolderPrefix = L"~backup-new-";
+}  // namespace
+
+std::wstring BackupFolderName(unsigned long processId) {
+    return std::wstring(kBackupFolderPrefix) + std::to_wstring(processId);
+}
+
+std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
+    if (name.size() <= kBackupFolderPrefix.size() || name.size() > kBackupFolderPrefix.size() + 10 ||
+        !SameIgnoringCase(name.substr(0, kBackupFolderPrefix.size()), kBackupFolderPrefix))
+        return std::nullopt;
+    unsigned long long id = 0;
+    for (wchar_t c : name.substr(kBackupFolderPrefix.size())) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        id = id * 10 + static_cast<unsigned>(c - L'0');
+    }
+    if (id > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<unsigned long>(id);
+}
+
+bool IsWorkingFolderName(std::wstring_view name) {
+    for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
+        if (SameIgnoringCase(name, ours)) return true;
+    return BackupFolderOwner(name).has_value();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Which names a profile may have. The automatic run keeps folders of its
-// own under "profiles", which are never a profile: it writes its new
-// generation into a staging folder, copies a generation into a copy folder
-// and moves the oldest one aside into a trash folder. All are hidden while
-// they exist, so the profile list never shows them, and no backup may take
-// their names.
+// Which names a profile may have. The program keeps working folders of its
+// own under "profiles", which are never a profile: a backup to a new name
+// fills a folder of its own before it takes the profile's name, and the
+// automatic run writes its new generation into a staging folder, copies a
+// generation into a copy folder and moves the oldest one aside into a trash
+// folder. All are hidden while they exist, the profile list leaves them out
+// by their names whatever their attributes, and no backup may take them.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "profiles/DockFolder.h"
@@ -12,14 +15,25 @@
 // Whether name can only mean one folder directly under "profiles": not
 // empty, not "." or "..", no longer than a folder name can be, and none of
 // the characters Windows refuses in a file name (separators, the drive and
-// stream colon, wildcards, control characters). Every name the profile list can show passes; it is the check
-// for every operation on a profile that exists. A backup's new name must
+// stream colon, wildcards, control characters). Every name the profile
+// list can show passes; it is the check for every operation on a profile
+// that exists. A backup's new name must
 // pass IsValidProfileName as well.
 bool IsProfileFolderName(std::wstring_view name);
 
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";
 inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
 inline constexpr std::wstring_view kCopyFolderName = L"~autobackup-copy";
+
+// The folder a backup to a new name fills, named after the process that
+// fills it: "~backup-new-" and its id in decimal.
+std::wstring BackupFolderName(unsigned long processId);
+// The id of the process that fills a backup's folder of this name, or
+// nothing when name is no such folder.
+std::optional<unsigned long> BackupFolderOwner(std::wstring_view name);
+
+// Whether name is one of the program's own working folders (any case).
+bool IsWorkingFolderName(std::wstring_view name);
 
 // Whether name can be a new backup's profile: one plain folder directly
 // under "profiles" (IsProfileFolderName) that every path of a backup can

@@ -1,5 +1,11 @@
 #include "profiles/ProfileOperations.h"
 
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
@@ -20,6 +26,41 @@ std::wstring BackupSucceededText(std::wstring_view name) {
     return L"Backup \"" + std::wstring(name) + L"\" succeeded.";
 }
 
+namespace {
+// A backup folder whose program was cut off: the process that filled it is
+// gone (or its id has come round to us). One that another copy of the
+// program is still filling stays.
+void RemoveAbandonedBackupFolders(const DockFolder& dock) {
+    const DWORD self = ::GetCurrentProcessId();
+    ForEachEntry(dock.Profiles(), [&](const FolderEntry& entry) {
+        const auto owner = BackupFolderOwner(entry.name);
+        if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner)))
+            RemoveFolderQuietly(dock.Profile(entry.name));
+        return true;
+    });
+}
+
+// A new profile is filled in a hidden folder of its own and takes its name
+// by one rename when the copying has ended, so that a backup cut off never
+// leaves half a profile in the list. True when all three files were copied
+// and the profile has its name.
+bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusSink& status) {
+    const std::wstring folder = dock.Profile(BackupFolderName(::GetCurrentProcessId()));
+    CreateFolder(folder);
+    SetHidden(folder, true);
+    const bool allCopied = CopyLiveFilesInto(dock, folder + L'\\', status);
+    // Shown before it is named: cut off in between, the list still leaves
+    // it out by its name, and a profile is never left hidden.
+    SetHidden(folder, false);
+    if (::MoveFileExW(folder.c_str(), profile.c_str(), MOVEFILE_WRITE_THROUGH)) return allCopied;
+    RemoveFolderQuietly(folder);
+    status.StatusError(L"Backup failed!");
+    return false;
+}
+
+std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " + std::wstring(file) + L" failed!"; }
+}  // namespace
+
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     try {
         // The name may have been pasted past the dialog's key filter; it must
@@ -30,8 +71,18 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
         }
         // An existing folder is fine; any other failure shows as failed copies.
         CreateFolder(dock.Profiles());
-        CreateFolder(dock.Profile(name));
-        if (CopyLiveFilesInto(dock, dock.Profile(name) + L'\\', status)) status.StatusSuccess(BackupSucceededText(name));
+        RemoveAbandonedBackupFolders(dock);
+        const std::wstring profile = dock.Profile(name);
+        bool allCopied;
+        if (Exists(profile)) {
+            // Over an existing profile each file is replaced on its own, old
+            // or new, and the user's other files in the folder stay.
+            RemoveTemporaryCopies(profile, kProfileFileSet);
+            allCopied = CopyLiveFilesInto(dock, profile + L'\\', status);
+        } else {
+            allCopied = FillNewProfile(dock, profile, status);
+        }
+        if (allCopied) status.StatusSuccess(BackupSucceededText(name));
     } catch (...) {
         ShowRunTimeError(status);
         status.StatusError(L"Backup failed!");
@@ -40,12 +91,27 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
     try {
+        // Every file of the scope is copied beside its live file first; only
+        // then do the live files change, one rename each, so that a restore
+        // cut off leaves the old set whole but for those renames. A file
+        // whose copy failed is not replaced; the others are.
         bool allRestored = true;
+        std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
             const bool inScope = file == L"Settings.xml" ? scope.settings : scope.itemsAndDocklets;
-            if (!inScope || CopyFileSafely(dock.SavedFile(name, file), dock.LiveFile(file))) continue;
+            if (!inScope) continue;
+            StagedCopy copy(dock.SavedFile(name, file), dock.LiveFile(file));
+            if (copy.Ready()) {
+                staged.emplace_back(file, std::move(copy));
+            } else {
+                allRestored = false;
+                status.StatusError(RestoreFailedText(file));
+            }
+        }
+        for (auto& [file, copy] : staged) {
+            if (copy.Commit()) continue;
             allRestored = false;
-            status.StatusError(L"Restore of " + std::wstring(file) + L" failed!");
+            status.StatusError(RestoreFailedText(file));
         }
         return allRestored;
     } catch (...) {
@@ -54,6 +120,8 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         return false;
     }
 }
+
+void RemoveLeftoverCopies(const DockFolder& dock) { RemoveTemporaryCopies(dock.Program(), kProfileFileSet); }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     try {

@@ -28,6 +28,10 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 // when every file of the scope was restored.
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
+// Removes the temporary copies of ours that a restore cut off by a crash left
+// beside the live files. Done when the program starts.
+void RemoveLeftoverCopies(const DockFolder& dock);
+
 // Removes the profile folder name with everything in it.
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 

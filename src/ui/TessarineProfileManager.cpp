@@ -78,6 +78,9 @@ TformManager::TformManager(TForm1& enterName, TForm2& info)
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
 void TformManager::FormCreate() {
+    // A restore cut off by a crash may have left its temporary copies beside
+    // the dock's files.
+    RemoveLeftoverCopies(dock_);
     statusLog_.Attach(Control(Id::idRichEdit1));
     PassTabOn(Control(Id::idRichEdit1));
     ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);

@@ -1,6 +1,6 @@
 // Every profile the list shows can be deleted through the window, whatever
-// its folder is named: like a device, with a trailing dot, past the classic
-// path length, or like the automatic run's own folders.
+// its folder is named: like a device, with a trailing dot or blank, or past
+// the classic path length.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST(ListedNamesTest, EachIsDeletedThroughTheWindow) {
     // Long enough that its files lie past MAX_PATH, short enough for a
     // folder name.
     const std::wstring longName(250, L'n');
-    const std::wstring listed[] = {L"aux", L"con.txt", L"trailing.", L"~autobackup-old", longName};
+    const std::wstring listed[] = {L"aux", L"con.txt", L"trailing.", L"blank ", longName};
     for (const std::wstring& name : listed) {
         // Made by their literal paths, as another program or a copy from
         // another system could make them.
