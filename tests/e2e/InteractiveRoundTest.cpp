@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "ManagerDriver.h"
+#include "support/ManagerDriver.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ManagerDriver.h"
+#include "support/ManagerDriver.h"
 #include "common/Text.h"
 #include "ui/TessarineProfileManager.h"
 

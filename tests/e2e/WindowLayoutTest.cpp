@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ManagerDriver.h"
+#include "support/ManagerDriver.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"

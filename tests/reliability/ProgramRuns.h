@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/ManagerDriver.h"
+#include "support/ManagerDriver.h"
 
 // What one automatic run of the program in folder showed.
 struct AutomaticRun {

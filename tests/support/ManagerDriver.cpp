@@ -1,4 +1,4 @@
-#include "ManagerDriver.h"
+#include "support/ManagerDriver.h"
 
 #include <cstring>
 #include <stdexcept>
