@@ -1,7 +1,8 @@
 // Where the real program puts its windows and controls: every control at
 // its place and size in pixels of 96 DPI, scaled in proportion at other DPIs,
-// read back from the running program. Also makes the screenshots of the
-// documentation when asked to (scripts/screenshots.sh).
+// read back from the running program, and the fonts that Wine draws with
+// really there. Also makes the screenshots of the documentation when asked
+// to (scripts/screenshots.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "ManagerDriver.h"
+#include "MeasuringFont.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
@@ -122,6 +124,31 @@ TEST_F(WindowLayoutTest, EveryControlSitsAtItsPlaceAndSize) {
     ExpectOuterSize(info, 493, 404);
     ExpectPlacements(info, kInfoControls);
     CloseWindow(info);
+}
+
+// Wine draws the program's texts in Tahoma and the caption buttons and
+// scroll arrows in Marlett. Where they are missing the font mapper hands out
+// another face: wider, so that labels and buttons cut their texts,
+// and letters in place of the caption buttons' glyphs.
+TEST_F(WindowLayoutTest, TheMainWindowsFontsMapToTahomaAndTheCaptionButtonsToMarlett) {
+    const int dpi = DpiOf(driver_->Main());
+    struct Face {
+        const wchar_t* family;
+        int height;  // 96-DPI pixels
+        bool bold;
+    };
+    // The form's font, the large labels', the status pane's; Marlett at any
+    // height.
+    constexpr Face kFaces[] = {
+        {L"Tahoma", 11, false}, {L"Tahoma", 16, false}, {L"Tahoma", 16, true}, {L"Tahoma", 9, false},
+        {L"Marlett", 13, false},
+    };
+    for (const Face& face : kFaces) {
+        const MeasuringFont font(face.family, ::MulDiv(face.height, dpi, 96), face.bold);
+        EXPECT_EQ(font.Family(), face.family)
+            << "asked for at " << face.height << (face.bold ? " bold" : "")
+            << "; is the face missing from the Wine prefix's C:\\windows\\Fonts (scripts/wine-env.sh)?";
+    }
 }
 
 TEST_F(WindowLayoutTest, TabOrderRunsFromBackupThroughTheListButtonsOptionsToThePane) {
