@@ -62,3 +62,11 @@ install_wine_fonts() {
   mkdir -p "$fonts"
   cp -u "$wine_fonts_source"/* "$fonts/"
 }
+
+# Sets the prefix's DPI, by which Wine scales windows and fonts, for the
+# programs started after it. Waits for the prefix's Wine server to end, so
+# it must come before a server is started to stay (wineserver -p).
+set_prefix_dpi() {
+  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
+}
