@@ -20,8 +20,7 @@ shoot() {
   local prefix="$1" dpi="$2"; shift 2
   export WINEPREFIX="$prefix"
   ensure_prefix
-  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  wineserver -w
+  set_prefix_dpi "$dpi"
   env "$@" TPM_SCREENSHOT_DIR="$(winepath -w "$out")" \
     wine explorer /desktop=shots,1024x768 "$(winepath -w "$BUILD_DIR/bin/test_e2e.exe")" \
       --gtest_filter=WindowLayoutTest.DISABLED_SaveScreenshots --gtest_also_run_disabled_tests \

@@ -34,7 +34,8 @@ ensure_display() {
   fi
 }
 
-# Creates the prefix on first use; later runs find it ready.
+# Creates the prefix on first use; later runs find it ready. Every use also
+# checks its fonts, so that prefixes made before they were copied get them.
 ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Initialising the Wine prefix in $WINEPREFIX (once)"
@@ -42,4 +43,30 @@ ensure_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  install_wine_fonts
+}
+
+# Wine draws window texts in Tahoma and caption buttons and scroll arrows in
+# Marlett. Debian's fonts-wine ships them, but a prefix made by wineboot does
+# not find them there, so every text falls back to a wider face and the
+# caption buttons show letters; in the prefix's own Fonts folder Wine uses
+# them. Copied only when newer, so a second run costs nothing.
+wine_fonts_source=/usr/share/wine/fonts
+install_wine_fonts() {
+  if [ ! -f "$wine_fonts_source/tahoma.ttf" ]; then
+    echo "Wine's fonts are missing in $wine_fonts_source (Debian package fonts-wine);" \
+         "windows will be drawn in a fallback face" >&2
+    return 0
+  fi
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp -u "$wine_fonts_source"/* "$fonts/"
+}
+
+# Sets the prefix's DPI, by which Wine scales windows and fonts, for the
+# programs started after it. Waits for the prefix's Wine server to end, so
+# it must come before a server is started to stay (wineserver -p).
+set_prefix_dpi() {
+  wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
 }

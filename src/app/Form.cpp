@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +27,14 @@ void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
 }
 
 bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
+
+// A static control that shows its text from its left edge; owner-drawn
+// statics draw what they like and keep their size.
+bool IsLabel(const ControlSpec& control) {
+    const DWORD type = control.style & SS_TYPEMASK;
+    return ::lstrcmpiW(control.className, WC_STATICW) == 0 && control.text[0] != L'\0' &&
+           (type == SS_LEFT || type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE);
+}
 
 // The program's icon at the edge length asked for. The common controls'
 // scale-down loader takes the nearest larger image of the icon file, so
@@ -117,10 +126,38 @@ void Form::PlaceControls() {
     for (const ControlSpec& control : controls_) {
         HWND child = Control(control.id);
         if (!child) continue;
-        ::SetWindowPos(child, nullptr, Scale(control.x), Scale(control.y), Scale(control.width),
-                       Scale(control.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT place = Placement(control);
+        ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), TRUE);
     }
+}
+
+RECT Form::Placement(const ControlSpec& control) {
+    const int left = Scale(control.x), top = Scale(control.y);
+    RECT place{left, top, left + Scale(control.width), top + Scale(control.height)};
+    // The table's widths were made for the texts in one face's metrics at 96
+    // DPI; the face a machine really has, or the same face at another DPI
+    // (hinting rounds every glyph), can need more, and a static control cuts
+    // what does not fit. So a label is as wide as its text, and never
+    // narrower than the table makes it.
+    if (IsLabel(control)) place.right = std::max<LONG>(place.right, left + TextWidth(control));
+    if (control.besideLabel) {
+        const auto label = std::ranges::find(controls_, control.besideLabel, &ControlSpec::id);
+        if (label == controls_.end()) throw std::logic_error("A control is placed beside a label its form lacks");
+        const int gap = Scale(control.x - (label->x + label->width));
+        place.left = std::max<LONG>(place.left, Placement(*label).right + gap);
+    }
+    return place;
+}
+
+int Form::TextWidth(const ControlSpec& label) {
+    WindowDC dc(window_);
+    SelectObjectGuard selectFont(dc.get(), Font(label.font));
+    RECT text{};
+    const UINT prefix = (label.style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    ::DrawTextW(dc.get(), label.text, -1, &text, DT_CALCRECT | DT_SINGLELINE | prefix);
+    return text.right;
 }
 
 void Form::CentreOnDesktop() {

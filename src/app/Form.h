@@ -3,9 +3,9 @@
 // controls that reads like a form: id, class, text, position and size in
 // 96-DPI pixels, style and font. The base creates the window and its controls
 // hidden, scales everything to the window's DPI (again on a DPI change),
-// shows the window normally or modally, keeps its focused control between
-// showings, and turns every message into a call of a member that no C++
-// exception leaves.
+// widens labels to their text, shows the window normally or modally, keeps
+// its focused control between showings, and turns every message into a call
+// of a member that no C++ exception leaves.
 #include <windows.h>
 
 #include <map>
@@ -30,6 +30,10 @@ struct ControlSpec {
     DWORD style;              // WS_CHILD | WS_VISIBLE are added
     DWORD exStyle = 0;
     FontSpec font = {};
+    // A label on this control's left: should the label grow into the gap the
+    // table leaves between them, this control starts that gap after it and
+    // keeps its right edge.
+    int besideLabel = 0;
 };
 
 struct FormSpec {
@@ -94,6 +98,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceControls();
+    RECT Placement(const ControlSpec& control);
+    int TextWidth(const ControlSpec& label);
     void CentreOnDesktop();
     void FocusFirstTabStop();
     void SetIcons();

@@ -23,8 +23,8 @@ constexpr wchar_t kDockRunningTryAgain[] = L"Tessarine is currently running. Ple
 // In tab order: btBackup, ListBox1, btRestore, btDelete, btInfo, the restore
 // options, RichEdit1; the labels and the logo take no focus.
 constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
-// The large labels keep to their sizes; text too wide for them is cut at the
-// edge instead of wrapping out of sight below it.
+// The large labels are one line high: their text stays on that line, never
+// wrapped out of sight below it.
 constexpr DWORD kLargeLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr ControlSpec kControls[] = {
     {Id::idBtBackup, L"Button", L"Backup current profile", 147, 8, 169, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},

@@ -9,7 +9,7 @@ using Id = TForm1::ControlId;
 // dialog opens for the first time.
 constexpr ControlSpec kControls[] = {
     {Id::idButton1, L"Button", L"OK", 296, 6, 51, 25, BS_PUSHBUTTON | WS_TABSTOP},
-    {Id::idEdit1, L"Edit", L"", 112, 8, 177, 21, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
+    {Id::idEdit1, L"Edit", L"", 112, 8, 177, 21, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, {}, Id::idLabel1},
     {Id::idLabel1, L"Static", L"Enter a profile name:", 6, 10, 101, 13, SS_LEFT | SS_NOPREFIX},
 };
 

@@ -1,15 +1,19 @@
 // Where the real program puts its windows and controls: every control at
 // its place and size in pixels of 96 DPI, scaled in proportion at other DPIs,
-// read back from the running program. Also makes the screenshots of the
-// documentation when asked to (scripts/screenshots.sh).
+// read back from the running program; labels as wide as their text in
+// Tahoma, where it is wider, and the fonts that Wine draws with really
+// there. Also makes the screenshots of the documentation when asked to
+// (scripts/screenshots.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "MeasuringFont.h"
 #include "support/ManagerDriver.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
@@ -22,24 +26,35 @@ struct Placement {
     const char* name;
     int id;
     int x, y, width, height;
+    // A label's font: Tahoma at this character height in 96-DPI pixels. The
+    // label is as wide as its text in it where the text is wider than the
+    // width above.
+    int textHeight = 0;
+    bool bold = false;
 };
 
 // Main window, client coordinates.
 constexpr Placement kMainControls[] = {
-    {"JvImage1", Id::idJvImage1, 8, 8, 121, 121},    {"Label2", Id::idLabel2, 8, 144, 124, 19},
-    {"Label3", Id::idLabel3, 8, 168, 110, 19},       {"Label4", Id::idLabel4, 8, 192, 31, 19},
-    {"RichEdit1", Id::idRichEdit1, 8, 224, 129, 73}, {"btBackup", Id::idBtBackup, 147, 8, 169, 25},
-    {"btInfo", Id::idBtInfo, 323, 8, 33, 25},        {"Label1", Id::idLabel1, 147, 40, 43, 13},
-    {"ListBox1", Id::idListBox1, 147, 56, 209, 81},  {"RadioGroup1", Id::idRadioGroup1, 147, 144, 209, 89},
-    {"btRestore", Id::idBtRestore, 147, 240, 209, 25}, {"btDelete", Id::idBtDelete, 147, 272, 209, 25},
+    {"JvImage1", Id::idJvImage1, 8, 8, 121, 121},
+    {"Label2", Id::idLabel2, 8, 144, 124, 19, 16, true},
+    {"Label3", Id::idLabel3, 8, 168, 110, 19, 16},
+    {"Label4", Id::idLabel4, 8, 192, 31, 19, 16},
+    {"RichEdit1", Id::idRichEdit1, 8, 224, 129, 73},
+    {"btBackup", Id::idBtBackup, 147, 8, 169, 25},
+    {"btInfo", Id::idBtInfo, 323, 8, 33, 25},
+    {"Label1", Id::idLabel1, 147, 40, 43, 13, 11},
+    {"ListBox1", Id::idListBox1, 147, 56, 209, 81},
+    {"RadioGroup1", Id::idRadioGroup1, 147, 144, 209, 89},
+    {"btRestore", Id::idBtRestore, 147, 240, 209, 25},
+    {"btDelete", Id::idBtDelete, 147, 272, 209, 25},
 };
+// Edit1 is placed by its label; see ExpectFieldBesideLabel.
 constexpr Placement kNameDialogControls[] = {
-    {"Label1", TForm1::idLabel1, 6, 10, 101, 13},
-    {"Edit1", TForm1::idEdit1, 112, 8, 177, 21},
+    {"Label1", TForm1::idLabel1, 6, 10, 101, 13, 11},
     {"Button1", TForm1::idButton1, 296, 6, 51, 25},
 };
 constexpr Placement kInfoControls[] = {
-    {"Label1", TForm2::idLabel1, 8, 8, 434, 25},
+    {"Label1", TForm2::idLabel1, 8, 8, 434, 25, 21, true},
     {"Memo1", TForm2::idMemo1, 8, 64, 465, 265},
     {"Button1", TForm2::idButton1, 400, 336, 75, 25},
 };
@@ -47,6 +62,13 @@ constexpr Placement kInfoControls[] = {
 int DpiOf(HWND window) {
     const UINT dpi = ::GetDpiForWindow(window);
     return dpi ? static_cast<int>(dpi) : 96;
+}
+
+RECT ClientRectOf(HWND window, HWND control) {
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
 }
 
 void ExpectOuterSize(HWND window, int width, int height) {
@@ -62,14 +84,31 @@ void ExpectPlacements(HWND window, std::span<const Placement> placements) {
     for (const Placement& p : placements) {
         HWND control = ::GetDlgItem(window, p.id);
         ASSERT_NE(control, nullptr) << p.name;
-        RECT rect;
-        ::GetWindowRect(control, &rect);
-        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        const RECT rect = ClientRectOf(window, control);
+        int width = ::MulDiv(p.width, dpi, 96);
+        if (p.textHeight) {
+            const MeasuringFont font(L"Tahoma", ::MulDiv(p.textHeight, dpi, 96), p.bold);
+            width = std::max(width, font.Width(WindowText(control)));
+        }
         EXPECT_EQ(rect.left, ::MulDiv(p.x, dpi, 96)) << p.name;
         EXPECT_EQ(rect.top, ::MulDiv(p.y, dpi, 96)) << p.name;
-        EXPECT_EQ(rect.right - rect.left, ::MulDiv(p.width, dpi, 96)) << p.name;
+        EXPECT_EQ(rect.right - rect.left, width) << p.name;
         EXPECT_EQ(rect.bottom - rect.top, ::MulDiv(p.height, dpi, 96)) << p.name;
     }
+}
+
+// The name field sits at 112, 8, 177 x 21, 5 pixels right of its label; a
+// label grown into that gap moves the field's left edge on, its right edge
+// stays.
+void ExpectFieldBesideLabel(HWND dialog) {
+    const int dpi = DpiOf(dialog);
+    auto scale = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
+    const RECT label = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idLabel1));
+    const RECT field = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idEdit1));
+    EXPECT_EQ(field.left, std::max<LONG>(scale(112), label.right + scale(5))) << "Edit1 beside Label1";
+    EXPECT_EQ(field.right, scale(112) + scale(177)) << "Edit1";
+    EXPECT_EQ(field.top, scale(8)) << "Edit1";
+    EXPECT_EQ(field.bottom - field.top, scale(21)) << "Edit1";
 }
 
 RECT CentredIn(const RECT& work, const RECT& window) {
@@ -115,6 +154,7 @@ TEST_F(WindowLayoutTest, EveryControlSitsAtItsPlaceAndSize) {
     ASSERT_NE(nameDialog, nullptr);
     ExpectOuterSize(nameDialog, 368, 69);
     ExpectPlacements(nameDialog, kNameDialogControls);
+    ExpectFieldBesideLabel(nameDialog);
     CloseWindow(nameDialog);
 
     HWND info = OpenWindow(Id::idBtInfo, L"TForm2");
@@ -122,6 +162,31 @@ TEST_F(WindowLayoutTest, EveryControlSitsAtItsPlaceAndSize) {
     ExpectOuterSize(info, 493, 404);
     ExpectPlacements(info, kInfoControls);
     CloseWindow(info);
+}
+
+// Wine draws the program's texts in Tahoma and the caption buttons and
+// scroll arrows in Marlett. Where they are missing the font mapper hands out
+// another face: wider, so that labels grow and buttons cut their captions,
+// and letters in place of the caption buttons' glyphs.
+TEST_F(WindowLayoutTest, TheMainWindowsFontsMapToTahomaAndTheCaptionButtonsToMarlett) {
+    const int dpi = DpiOf(driver_->Main());
+    struct Face {
+        const wchar_t* family;
+        int height;  // 96-DPI pixels
+        bool bold;
+    };
+    // The form's font, the large labels', the status pane's; Marlett at any
+    // height.
+    constexpr Face kFaces[] = {
+        {L"Tahoma", 11, false}, {L"Tahoma", 16, false}, {L"Tahoma", 16, true}, {L"Tahoma", 9, false},
+        {L"Marlett", 13, false},
+    };
+    for (const Face& face : kFaces) {
+        const MeasuringFont font(face.family, ::MulDiv(face.height, dpi, 96), face.bold);
+        EXPECT_EQ(font.Family(), face.family)
+            << "asked for at " << face.height << (face.bold ? " bold" : "")
+            << "; is the face missing from the Wine prefix's C:\\windows\\Fonts (scripts/wine-env.sh)?";
+    }
 }
 
 TEST_F(WindowLayoutTest, TabOrderRunsFromBackupThroughTheListButtonsOptionsToThePane) {

@@ -1,0 +1,26 @@
+#pragma once
+// A font asked for by face name, pixel height and weight, selected into a
+// device context of the test, the way a window's font is. What the context
+// really selects is what the font mapper found on this machine: another face
+// when the one asked for is missing.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/UniqueHandle.h"
+
+class MeasuringFont {
+public:
+    MeasuringFont(const wchar_t* face, int pixelHeight, bool bold);
+
+    // The family of the face selected, as the font file itself names it.
+    std::wstring Family() const;
+    // The width of a line of text in pixels.
+    int Width(std::wstring_view text) const;
+
+private:
+    MemoryDC dc_;
+    UniqueFont font_;
+    SelectObjectGuard select_;
+};

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a test program at another DPI. The DPI is a setting of the whole Wine
+# prefix, so this runs in a prefix of its own beside the tests' one (the same
+# that scripts/screenshots.sh uses for that DPI), with a server of its own
+# that it ends afterwards.
+# Usage: at-dpi.sh <dpi> <build folder> <test program> [gtest filter]
+set -euo pipefail
+dpi="$1"
+export BUILD_DIR="$2"
+export WINEPREFIX_OVERRIDE="$BUILD_DIR/wineprefix-${dpi}dpi"
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+ensure_display
+ensure_prefix
+set_prefix_dpi "$dpi"
+# Started with no standard streams, as scripts/test.sh does: what outlives
+# the test must not hold CTest's output pipe open.
+wineserver -p >/dev/null 2>&1 </dev/null || true
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+result=0
+wine "$3" --gtest_filter="${4:-*}" --gtest_color=no || result=$?
+wineserver -k >/dev/null 2>&1 || true
+exit "$result"
