@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/Application.h"
+#include "win/Application.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"

@@ -3,7 +3,7 @@
 // and starts the dock without showing a window.
 #include <windows.h>
 
-#include "app/Application.h"
+#include "win/Application.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
@@ -11,7 +11,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Application& app = Application::Instance();
     app.Initialize(instance);
-    app.showMainForm = false;
+    app.showMainWindow = false;
 
     // The windows live until the program ends. They are created in this
     // order; the main window decides the run mode while it is created,
@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     TForm2 form2;
     TformManager formManager(form1, form2);
     GuardHandler([&] { formManager.Create(); });
-    app.SetMainForm(&formManager);
+    app.SetMainWindow(&formManager);
     GuardHandler([&] { form1.Create(); });
     GuardHandler([&] { form2.Create(); });
 

@@ -52,12 +52,12 @@ struct FindHandleTraits {            // FindFirstFileW
     static void Close(Type h) noexcept { ::FindClose(h); }
 };
 template <typename T>
-struct GdiObjectTraits {             // HFONT, HBITMAP, HBRUSH, HICON via DeleteObject
+struct GdiObjectTraits {             // HFONT, HBITMAP: DeleteObject
     using Type = T;
     static Type Empty() noexcept { return nullptr; }
     static void Close(Type h) noexcept { ::DeleteObject(h); }
 };
-struct IconTraits {
+struct IconTraits {                 // HICON: DestroyIcon
     using Type = HICON;
     static Type Empty() noexcept { return nullptr; }
     static void Close(Type h) noexcept { ::DestroyIcon(h); }
@@ -73,7 +73,6 @@ using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
-using UniqueBrush = UniqueResource<GdiObjectTraits<HBRUSH>>;
 using UniqueIcon = UniqueResource<IconTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 

@@ -1,25 +1,12 @@
 #include "ui/GlyphButton.h"
 
-#include <uxtheme.h>
 #include <vssym32.h>
 
 #include <string>
 
-namespace {
-struct ThemeOwner {
-    HTHEME theme;
-    explicit ThemeOwner(HWND window) : theme(::IsAppThemed() ? ::OpenThemeData(window, L"Button") : nullptr) {}
-    ~ThemeOwner() { if (theme) ::CloseThemeData(theme); }
-    ThemeOwner(const ThemeOwner&) = delete;
-    ThemeOwner& operator=(const ThemeOwner&) = delete;
-};
+#include "common/WindowText.h"
+#include "ui/Theme.h"
 
-std::wstring Caption(HWND button) {
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(button)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(button, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-}  // namespace
 
 void DrawGlyphButton(const DRAWITEMSTRUCT& item, const Picture& glyph, const Picture& greyedGlyph, int gap) {
     HDC dc = item.hDC;
@@ -28,12 +15,12 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const Picture& glyph, const Pic
     const bool disabled = item.itemState & ODS_DISABLED;
     const bool focused = item.itemState & ODS_FOCUS;
 
-    ThemeOwner theme(item.hwndItem);
-    if (theme.theme) {
+    const UniqueTheme theme = OpenButtonTheme(item.hwndItem);
+    if (theme) {
         const int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : focused ? PBS_DEFAULTED : PBS_NORMAL;
-        if (::IsThemeBackgroundPartiallyTransparent(theme.theme, BP_PUSHBUTTON, state))
+        if (::IsThemeBackgroundPartiallyTransparent(theme.get(), BP_PUSHBUTTON, state))
             ::DrawThemeParentBackground(item.hwndItem, dc, &face);
-        ::DrawThemeBackground(theme.theme, dc, BP_PUSHBUTTON, state, &face, nullptr);
+        ::DrawThemeBackground(theme.get(), dc, BP_PUSHBUTTON, state, &face, nullptr);
     } else {
         // The classic button: a dark frame around the focused one, as the
         // other push buttons show it.
@@ -45,7 +32,7 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const Picture& glyph, const Pic
     }
 
     // Glyph and caption side by side, centred as one.
-    const std::wstring caption = Caption(item.hwndItem);
+    const std::wstring caption = WindowText(item.hwndItem);
     SIZE textSize{};
     ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &textSize);
     const Picture& picture = disabled ? greyedGlyph : glyph;

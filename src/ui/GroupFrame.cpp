@@ -1,32 +1,29 @@
 #include "ui/GroupFrame.h"
 
-#include <uxtheme.h>
 #include <vssym32.h>
 
 #include <string>
 
 #include "common/UniqueHandle.h"
+#include "common/WindowText.h"
+#include "ui/Theme.h"
 
-void DrawGroupFrame(const DRAWITEMSTRUCT& item) {
+void DrawGroupFrame(const DRAWITEMSTRUCT& item, int indent) {
     HDC dc = item.hDC;
     const RECT& area = item.rcItem;
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_BTNFACE));
 
     auto font = reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
     SelectObjectGuard selectFont(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-    std::wstring caption(static_cast<size_t>(::GetWindowTextLengthW(item.hwndItem)) + 1, L'\0');
-    caption.resize(
-        static_cast<size_t>(::GetWindowTextW(item.hwndItem, caption.data(), static_cast<int>(caption.size()))));
+    const std::wstring caption = WindowText(item.hwndItem);
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
 
     // The frame's top line runs through the middle of the caption.
     RECT frame = area;
     frame.top += metrics.tmHeight / 2;
-    HTHEME theme = ::IsAppThemed() ? ::OpenThemeData(item.hwndItem, L"Button") : nullptr;
-    if (theme) {
-        ::DrawThemeBackground(theme, dc, BP_GROUPBOX, GBS_NORMAL, &frame, nullptr);
-        ::CloseThemeData(theme);
+    if (const UniqueTheme theme = OpenButtonTheme(item.hwndItem)) {
+        ::DrawThemeBackground(theme.get(), dc, BP_GROUPBOX, GBS_NORMAL, &frame, nullptr);
     } else {
         ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     }
@@ -34,9 +31,8 @@ void DrawGroupFrame(const DRAWITEMSTRUCT& item) {
     if (caption.empty()) return;
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-    // The caption sits 8 pixels in (at 96 DPI) on the face colour, which
-    // hides the frame line behind it.
-    const int indent = ::MulDiv(8, static_cast<int>(::GetDpiForWindow(item.hwndItem)), 96);
+    // The caption sits on the face colour, which hides the frame line
+    // behind it.
     RECT text{area.left + indent, area.top, area.left + indent + extent.cx, area.top + metrics.tmHeight};
     if (text.right > area.right - indent) text.right = area.right - indent;
     ::SetBkMode(dc, OPAQUE);

@@ -6,4 +6,6 @@
 // buttons' gaps.
 #include <windows.h>
 
-void DrawGroupFrame(const DRAWITEMSTRUCT& item);
+// indent: how far in from the left edge the caption sits, already scaled for
+// the DPI.
+void DrawGroupFrame(const DRAWITEMSTRUCT& item, int indent);

@@ -2,14 +2,14 @@
 
 #include <richedit.h>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/Resources.h"
+#include "win/Application.h"
+#include "win/Resources.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
+#include "ui/RunMode.h"
 #include "ui/formInfo.h"
 
 namespace {
@@ -64,6 +64,7 @@ constexpr PictureSource kHelpSources[] = {
 constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
+constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
 
 constexpr FormSpec kForm{L"TformManager", L"Tessarine Profile Manager", 375, 336, {11, false}};
 }  // namespace
@@ -87,7 +88,7 @@ void TformManager::FormCreate() {
     ApplyListItemHeight();
 
     Application& app = Application::Instance();
-    if (IsAutoMode(::GetCommandLineW())) {
+    if (IsAutoMode(app.Arguments())) {
         // Auto mode: no window at all, only message boxes.
         RunAutomaticBackup(dock_, systemDock_, *this);
         app.Terminate();
@@ -97,7 +98,7 @@ void TformManager::FormCreate() {
     // works without it.
     GuardHandler([&] { LoadPictures(); });
     statusLog_.Reset();
-    app.showMainForm = true;
+    app.showMainWindow = true;
     Show();
 }
 
@@ -202,22 +203,24 @@ void TformManager::OnDpiChanged() {
     if (logo_) GuardHandler([&] { LoadPictures(); });
 }
 
-bool TformManager::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-    if (message != WM_DRAWITEM) return false;
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlID == Id::idJvImage1) {
+bool TformManager::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    switch (item.CtlID) {
+    case Id::idJvImage1: {
         ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
         const int width = item.rcItem.right - item.rcItem.left;
         const int height = item.rcItem.bottom - item.rcItem.top;
         logo_.Draw(item.hDC, item.rcItem.left + (width - logo_.Width()) / 2,
                    item.rcItem.top + (height - logo_.Height()) / 2, item.rcItem);
-    } else if (item.CtlID == Id::idRadioGroup1) {
-        DrawGroupFrame(item);
-    } else if (item.CtlID == Id::idBtInfo) {
-        DrawGlyphButton(item, help_, helpGreyed_, Scale(kGlyphGap));
-    } else {
-        return false;
+        return true;
     }
-    result = TRUE;
-    return true;
+    case Id::idRadioGroup1: DrawGroupFrame(item, Scale(kGroupCaptionIndent)); return true;
+    case Id::idBtInfo: DrawGlyphButton(item, help_, helpGreyed_, Scale(kGlyphGap)); return true;
+    }
+    return false;
+}
+
+bool TformManager::OnDialogKey(const MSG& key) {
+    // No button is the default or the cancel one. Enter presses the focused
+    // button, the help button too, which draws its own face.
+    return NoDefaultButtons(key, {Id::idBtBackup, Id::idBtRestore, Id::idBtDelete, Id::idBtInfo});
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form.h"
+#include "win/Form.h"
 #include "dock/SystemDock.h"
 #include "profiles/DockFolder.h"
 #include "profiles/ProfileList.h"
@@ -40,7 +40,8 @@ protected:
     void FormShow() override;
     void OnCommand(int id, int notification, HWND control) override;
     void OnDpiChanged() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    bool OnDialogKey(const MSG& key) override;
 
 private:
     void btBackupClick();

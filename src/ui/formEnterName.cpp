@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "common/WindowText.h"
+
 namespace {
 using Id = TForm1::ControlId;
 
@@ -35,13 +37,15 @@ TForm1::TForm1() : Form(kForm, kControls) {}
 
 void TForm1::FormCreate() { ::SetWindowSubclass(Control(Id::idEdit1), FilterKeys, 1, 0); }
 
-std::wstring TForm1::Text() const {
-    HWND edit = Control(Id::idEdit1);
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+std::wstring TForm1::Text() const { return WindowText(Control(Id::idEdit1)); }
 
 void TForm1::OnCommand(int id, int notification, HWND) {
     if (id == Id::idButton1 && notification == BN_CLICKED) SetModalResult(mrOk);
+}
+
+bool TForm1::OnDialogKey(const MSG& key) {
+    // OK is neither the default nor the cancel button: Enter confirms only
+    // while OK has the focus, and Escape does nothing (typed into the field
+    // the key filter drops it too).
+    return NoDefaultButtons(key, {Id::idButton1});
 }

@@ -4,7 +4,7 @@
 // operations check the name again, since pasting bypasses the filter.
 #include <string>
 
-#include "app/Form.h"
+#include "win/Form.h"
 
 // The key filter of the name field: returns key when it may be typed
 // (Backspace, Enter, '-', 0-9, A-Z, a-z), else the null character, which
@@ -22,4 +22,5 @@ public:
 protected:
     void FormCreate() override;
     void OnCommand(int id, int notification, HWND control) override;
+    bool OnDialogKey(const MSG& key) override;
 };

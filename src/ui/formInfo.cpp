@@ -63,12 +63,15 @@ void TForm2::OnCommand(int id, int notification, HWND) {
     if (id == Id::idButton1 && notification == BN_CLICKED) SetModalResult(mrCancel);
 }
 
-bool TForm2::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+HBRUSH TForm2::OnCtlColorStatic(HDC dc, HWND control) {
     // The read-only memo keeps the white of a text field.
-    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == Control(Id::idMemo1)) {
-        ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_WINDOW));
-        result = reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-        return true;
-    }
-    return false;
+    if (control != Control(Id::idMemo1)) return Form::OnCtlColorStatic(dc, control);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    return ::GetSysColorBrush(COLOR_WINDOW);
+}
+
+bool TForm2::OnDialogKey(const MSG& key) {
+    // Neither Enter nor Escape presses OK, which is neither the default nor
+    // the cancel button: the memo keeps Enter for itself.
+    return NoDefaultButtons(key, {Id::idButton1});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The info window: what the program does and does not do.
-#include "app/Form.h"
+#include "win/Form.h"
 
 class TForm2 : public Form {
 public:
@@ -10,7 +10,8 @@ public:
 protected:
     void FormCreate() override;
     void OnCommand(int id, int notification, HWND control) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    HBRUSH OnCtlColorStatic(HDC dc, HWND control) override;
+    bool OnDialogKey(const MSG& key) override;
 };
 
 // The text of the info memo, one line per entry.

@@ -1,8 +1,9 @@
 // The rules of start-up that are plain functions of text.
 #include <gtest/gtest.h>
 
-#include "app/AppTitle.h"
-#include "app/CommandLine.h"
+#include "ui/RunMode.h"
+#include "win/AppTitle.h"
+#include "win/CommandLine.h"
 
 namespace {
 struct ModeCase {
@@ -35,8 +36,9 @@ class RunModeRule : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(RunModeRule, FirstArgumentDecidesTheMode) {
     const ModeCase& c = GetParam();
-    EXPECT_EQ(FirstArgument(c.commandLine), c.firstArgument);
-    EXPECT_EQ(IsAutoMode(c.commandLine), c.autoMode);
+    const auto arguments = SplitArguments(c.commandLine);
+    EXPECT_EQ(FirstArgument(arguments), c.firstArgument);
+    EXPECT_EQ(IsAutoMode(arguments), c.autoMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RunModeRule, testing::ValuesIn(kModeCases));
@@ -49,7 +51,7 @@ TEST(SplitArguments, QuotesGroupAndVanishEmptyPairsAreSkipped) {
 TEST(SplitArguments, VeryLongCommandLineKeepsItsFirstArgument) {
     std::wstring line = L"p.exe /auto";
     for (int i = 0; i < 4000; ++i) line += L" \"x y\"";
-    EXPECT_TRUE(IsAutoMode(line));
+    EXPECT_TRUE(IsAutoMode(SplitArguments(line)));
     EXPECT_EQ(SplitArguments(line).size(), 4002u);
 }
 

@@ -69,14 +69,6 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId, bool visibleOnly) {
     return search.found;
 }
 
-std::wstring WindowText(HWND window) {
-    const LRESULT length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = ::SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(copied));
-    return text;
-}
-
 std::wstring WindowClass(HWND window) {
     wchar_t name[256];
     const int length = ::GetClassNameW(window, name, 256);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/UniqueHandle.h"
+#include "common/WindowText.h"
 
 class ChildProcess {
 public:
@@ -39,7 +40,6 @@ bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
 
 std::vector<HWND> TopLevelWindowsOf(DWORD processId, bool visibleOnly);
-std::wstring WindowText(HWND window);
 std::wstring WindowClass(HWND window);
 std::vector<HWND> ChildWindows(HWND parent);
 

@@ -2,7 +2,7 @@
 // tables of cases.
 #include <gtest/gtest.h>
 
-#include "app/Resources.h"
+#include "win/Resources.h"
 #include "ui/Picture.h"
 #include "ui/formEnterName.h"
 

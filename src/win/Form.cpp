@@ -1,4 +1,4 @@
-#include "app/Form.h"
+#include "win/Form.h"
 
 #include <commctrl.h>
 
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Resources.h"
+#include "win/Application.h"
+#include "win/Resources.h"
 
 namespace {
 constexpr wchar_t kFaceName[] = L"Tahoma";
@@ -27,6 +27,30 @@ void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
 }
 
 bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
+
+// Disables every visible and enabled window of this thread but the one
+// shown modally, and lists them to be enabled again. The enumeration runs in
+// Windows' own frames, which no exception may cross: a list that cannot grow
+// ends it.
+void DisableOtherWindows(HWND modal, std::vector<HWND>& disabled) {
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM context) noexcept -> BOOL {
+            try {
+                reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+                return TRUE;
+            } catch (...) {
+                return FALSE;
+            }
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+        if (window == modal || !::IsWindowVisible(window) || !::IsWindowEnabled(window)) continue;
+        ::EnableWindow(window, FALSE);
+        disabled.push_back(window);
+    }
+}
 
 // A static control that shows its text from its left edge; owner-drawn
 // statics draw what they like and keep their size.
@@ -68,17 +92,8 @@ void Form::PassTabOn(HWND textControl) { ::SetWindowSubclass(textControl, TabPas
 Form::Form(const FormSpec& spec, std::span<const ControlSpec> controls) : spec_(spec), controls_(controls) {}
 
 Form::~Form() {
+    Application::Instance().RemoveWindow(*this);
     if (window_) ::DestroyWindow(window_);
-}
-
-Form* Form::FromHandle(HWND window) noexcept {
-    if (!window) return nullptr;
-    wchar_t name[64];
-    // Only our own windows carry a Form pointer in their user data.
-    if (!::GetClassNameW(window, name, 64) || ::GetWindowLongPtrW(window, GWLP_WNDPROC) !=
-                                                     reinterpret_cast<LONG_PTR>(&Form::WindowProc))
-        return nullptr;
-    return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 HFONT Form::Font(FontSpec spec) {
@@ -100,6 +115,7 @@ void Form::Create() {
     ::CreateWindowExW(0, spec_.windowClass, spec_.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 0, 0,
                       app.Handle(), nullptr, app.Module(), this);
     if (!window_) throw std::runtime_error("The window could not be created");
+    app.AddWindow(*this);
     dpi_ = ::GetDpiForWindow(window_);
     if (dpi_ == 0) dpi_ = 96;
     ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
@@ -202,24 +218,13 @@ int Form::ShowModal() {
     Application& app = Application::Instance();
     HWND previouslyActive = ::GetActiveWindow();
     std::vector<HWND> disabled;
-    std::pair<HWND, std::vector<HWND>*> search(window_, &disabled);
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto& list = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(context);
-            if (window != list.first && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
-                ::EnableWindow(window, FALSE);
-                list.second->push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DisableOtherWindows(window_, disabled);
 
     modal_ = true;
     modalResult_ = mrNone;
     Show();
     while (modalResult_ == mrNone && ::IsWindow(window_))
-        if (!app.ProcessMessage()) break;  // the quit message is kept for the outer loop
+        if (!app.PumpMessage()) break;  // the quit message is kept for the outer loop
 
     HWND focus = ::GetFocus();
     if (IsOurChild(window_, focus)) lastFocus_ = focus;
@@ -239,7 +244,7 @@ void Form::OnClose() {
         return;
     }
     ::ShowWindow(window_, SW_HIDE);
-    if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
+    if (Application::Instance().IsMainWindow(*this)) Application::Instance().Terminate();
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -266,9 +271,30 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
+HBRUSH Form::OnCtlColorStatic(HDC dc, HWND) {
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    return ::GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool Form::NoDefaultButtons(const MSG& key, std::initializer_list<int> pushButtons) const {
+    const bool pressedOrTyped = key.message == WM_KEYDOWN || key.message == WM_CHAR;
+    // Left to the dialog manager, Escape would close a window from a
+    // multi-line field.
+    if (pressedOrTyped && key.wParam == VK_ESCAPE) return true;
+    if (key.message != WM_KEYDOWN || key.wParam != VK_RETURN) return false;
+    const HWND focus = ::GetFocus();
+    const int id = IsOurChild(window_, focus) ? ::GetDlgCtrlID(focus) : 0;
+    if (std::find(pushButtons.begin(), pushButtons.end(), id) == pushButtons.end()) return false;
+    ::SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool Form::TranslateKey(MSG& message) {
+    return OnDialogKey(message) || ::IsDialogMessageW(window_, &message) != FALSE;
+}
+
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (OnMessage(message, wParam, lParam, result)) return result;
     switch (message) {
     case WM_COMMAND:
         if (lParam) OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -277,29 +303,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnClose();
         return 0;
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        // Labels, radio buttons and the group frame lie on the window's own
-        // face colour; left to the default, themed controls fill their
-        // backgrounds with a brush that is not the window's.
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_DRAWITEM:
+        if (OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+        break;
     case WM_PRINTCLIENT: {
         // Themed controls ask for the window's background behind them.
-        HDC dc = reinterpret_cast<HDC>(wParam);
         RECT client;
         ::GetClientRect(window_, &client);
-        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-        OnPaint(dc);
-        return 0;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(window_, &paint);
-        OnPaint(dc);
-        ::EndPaint(window_, &paint);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
         return 0;
     }
     case WM_ACTIVATE:

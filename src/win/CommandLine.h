@@ -1,5 +1,6 @@
 #pragma once
-// The run mode is chosen by the first command-line argument alone.
+// The program's arguments, read from its command line the way the program
+// reads them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +11,3 @@
 // are skipped; the double quotes inside an argument are removed. Element 0 is
 // the program's own path.
 std::vector<std::wstring> SplitArguments(std::wstring_view commandLine);
-
-// The argument after the program's own path, or empty when there is none.
-std::wstring FirstArgument(std::wstring_view commandLine);
-
-// Auto mode: the first argument is exactly "/auto" (case-sensitive);
-// further arguments are ignored.
-bool IsAutoMode(std::wstring_view commandLine);

@@ -1,25 +1,18 @@
-#include "app/Application.h"
+#include "win/Application.h"
 
 #include <objbase.h>
 #include <commctrl.h>
 
-#include "app/AppTitle.h"
-#include "app/Form.h"
-#include "app/Resources.h"
+#include <algorithm>
+
 #include "common/OwnPath.h"
 #include "common/Text.h"
+#include "win/AppTitle.h"
+#include "win/CommandLine.h"
+#include "win/Resources.h"
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TessarineProfileManagerApplication";
-
-bool IsPushButton(HWND window) {
-    wchar_t name[16];
-    if (!window || !::GetClassNameW(window, name, 16) || ::lstrcmpiW(name, L"Button") != 0) return false;
-    const LONG_PTR type = ::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
-    // Owner-drawn buttons are push buttons with a face of their own (the
-    // help button with its glyph).
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
-}
 }  // namespace
 
 Application& Application::Instance() {
@@ -36,6 +29,7 @@ void Application::Initialize(HINSTANCE instance) {
     ::InitCommonControlsEx(&controls);
     ::LoadLibraryW(L"Msftedit.dll");  // the rich-edit status pane; kept loaded for the program's life
     title_ = ApplicationTitle(OwnExecutablePath());
+    arguments_ = SplitArguments(::GetCommandLineW());
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -45,14 +39,22 @@ void Application::Initialize(HINSTANCE instance) {
     windowClass.lpszClassName = kApplicationClass;
     ::RegisterClassExW(&windowClass);
     // A window without size that carries the taskbar button with the title
-    // and owns the forms; it is shown only together with the main form.
+    // and owns the windows; it is shown only together with the main window.
     window_ = ::CreateWindowExW(0, kApplicationClass, title_.c_str(),
                                 WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
                                 nullptr, nullptr, instance, nullptr);
 }
 
+void Application::AddWindow(TopWindow& window) { windows_.push_back(&window); }
+
+void Application::RemoveWindow(const TopWindow& window) noexcept {
+    std::erase(windows_, &window);
+    if (mainWindow_ == &window) mainWindow_ = nullptr;
+}
+
+bool Application::MainWindowVisible() const { return mainWindow_ && ::IsWindowVisible(mainWindow_->Handle()); }
+
 LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
     bool handled = false;
     GuardHandler([&] {
         Application& app = Application::Instance();
@@ -60,13 +62,11 @@ LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wPara
         case WM_ACTIVATE:
         case WM_SETFOCUS:
             // Clicking the taskbar button activates this window; the user
-            // means the main form (or the modal window above it).
-            if (message == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) {
-                if (app.mainForm_ && ::IsWindowVisible(app.mainForm_->Handle())) {
-                    HWND popup = ::GetLastActivePopup(window);
-                    ::SetActiveWindow(popup != window ? popup : app.mainForm_->Handle());
-                    handled = true;
-                }
+            // means the main window (or the modal window above it).
+            if ((message == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) && app.MainWindowVisible()) {
+                HWND popup = ::GetLastActivePopup(window);
+                ::SetActiveWindow(popup != window ? popup : app.mainWindow_->Handle());
+                handled = true;
             }
             break;
         case WM_CLOSE:
@@ -75,39 +75,28 @@ LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wPara
             break;
         }
     });
-    return handled ? result : ::DefWindowProcW(window, message, wParam, lParam);
+    return handled ? 0 : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Application::Terminate() {
-    terminated_ = true;
-    ::PostQuitMessage(0);
-}
+void Application::Terminate() { ::PostQuitMessage(0); }
 
-bool Application::PreTranslate(MSG& message) {
+bool Application::TranslateKey(MSG& message) {
     if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
-    HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-    if (!Form::FromHandle(root)) return false;
-    // No form has a cancel button, and Escape does nothing anywhere; left to
-    // the dialog manager it would close a window from a multi-line field.
-    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_ESCAPE) return true;
-    // No form has a default button either: Enter presses the button that has
-    // the focus and nothing else.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsPushButton(::GetFocus())) {
-        ::SendMessageW(::GetFocus(), BM_CLICK, 0, 0);
-        return true;
-    }
-    // Tab, the arrow keys in the radio group and the mnemonics.
-    return ::IsDialogMessageW(root, &message) != FALSE;
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    const auto owner = std::find_if(windows_.begin(), windows_.end(),
+                                    [&](const TopWindow* window) { return window->Handle() == root; });
+    return owner != windows_.end() && (*owner)->TranslateKey(message);
 }
 
-bool Application::ProcessMessage() {
+bool Application::PumpMessage() {
     MSG message;
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {
-        ::PostQuitMessage(static_cast<int>(message.wParam));
+        if (got == 0) exitCode_ = static_cast<int>(message.wParam);
+        ::PostQuitMessage(exitCode_);
         return false;
     }
-    if (!PreTranslate(message)) {
+    if (!TranslateKey(message)) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
@@ -115,27 +104,20 @@ bool Application::ProcessMessage() {
 }
 
 int Application::Run(int showCommand) {
-    if (showMainForm && mainForm_ && !::IsWindowVisible(mainForm_->Handle())) {
+    if (showMainWindow && mainWindow_ && !MainWindowVisible()) {
         GuardHandler([&] {
             if (showCommand == SW_SHOWMINNOACTIVE) {
                 ::ShowWindow(window_, SW_SHOWMINNOACTIVE);
             } else {
-                mainForm_->Show();
-                if (showCommand == SW_SHOWMAXIMIZED) ::ShowWindow(mainForm_->Handle(), SW_SHOWMAXIMIZED);
+                mainWindow_->Show();
+                if (showCommand == SW_SHOWMAXIMIZED) ::ShowWindow(mainWindow_->Handle(), SW_SHOWMAXIMIZED);
             }
         });
     }
-    if (mainForm_ && ::IsWindowVisible(mainForm_->Handle())) ::ShowWindow(window_, SW_SHOWNOACTIVATE);
-    MSG message{};
-    for (;;) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) break;
-        if (!PreTranslate(message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
+    if (MainWindowVisible()) ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+    while (PumpMessage()) {
     }
-    return static_cast<int>(message.wParam);
+    return exitCode_;
 }
 
 void Application::ShowMessage(std::wstring_view text) {

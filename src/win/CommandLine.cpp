@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "win/CommandLine.h"
 
 namespace {
 constexpr bool IsSeparator(wchar_t c) { return c != L'\0' && c <= L' '; }
@@ -37,10 +37,3 @@ std::vector<std::wstring> SplitArguments(std::wstring_view commandLine) {
     while (NextArgument(commandLine, pos, argument)) arguments.push_back(argument);
     return arguments;
 }
-
-std::wstring FirstArgument(std::wstring_view commandLine) {
-    std::vector<std::wstring> arguments = SplitArguments(commandLine);
-    return arguments.size() > 1 ? arguments[1] : std::wstring();
-}
-
-bool IsAutoMode(std::wstring_view commandLine) { return FirstArgument(commandLine) == L"/auto"; }

@@ -1,4 +1,4 @@
-#include "app/AppTitle.h"
+#include "win/AppTitle.h"
 
 #include <windows.h>
 

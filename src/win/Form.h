@@ -8,12 +8,14 @@
 // of a member that no C++ exception leaves.
 #include <windows.h>
 
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "common/UniqueHandle.h"
+#include "win/TopWindow.h"
 
 // A font by its character height in 96-DPI pixels; height 0 is the form's font.
 struct FontSpec {
@@ -48,7 +50,7 @@ inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
-class Form {
+class Form : public TopWindow {
 public:
     Form(const FormSpec& spec, std::span<const ControlSpec> controls);
     virtual ~Form();
@@ -57,18 +59,16 @@ public:
 
     // Creates the window and its controls hidden, then runs FormCreate.
     void Create();
-    HWND Handle() const noexcept { return window_; }
+    HWND Handle() const noexcept override { return window_; }
     HWND Control(int id) const noexcept { return ::GetDlgItem(window_, id); }
-    static Form* FromHandle(HWND window) noexcept;
 
     // Makes the window visible: FormShow runs first; at the first showing the
     // window is centred on the desktop and the focus goes to the first
     // control in the tab order.
-    void Show();
+    void Show() override;
     // Shows the window modally: the program's other windows are disabled until
     // it closes. Returns the modal result (mrCancel for the close box).
     int ShowModal();
-    bool IsModal() const noexcept { return modal_; }
     // Ends a modal showing with this result.
     void SetModalResult(int result) noexcept { modalResult_ = result; }
 
@@ -80,6 +80,10 @@ public:
     int Scale(int pixels) const noexcept { return ::MulDiv(pixels, static_cast<int>(dpi_), 96); }
     HFONT Font(FontSpec spec);
 
+    // OnDialogKey first, then the dialog keys: Tab, the arrow keys in a group
+    // of radio buttons, the mnemonics.
+    bool TranslateKey(MSG& message) override;
+
 protected:
     virtual void FormCreate() {}
     virtual void FormShow() {}
@@ -87,12 +91,25 @@ protected:
     // Close box, Alt+F4: ends a modal showing with mrCancel; the main form
     // requests termination.
     virtual void OnClose();
-    // Draws what the controls do not (the logo); dc is the paint DC.
-    virtual void OnPaint(HDC /*dc*/) {}
     // After the controls were placed and given fonts for a new DPI.
     virtual void OnDpiChanged() {}
-    // Messages a form handles itself; return true when handled.
-    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+    // Draws an owner-drawn control; false when the form draws no such control.
+    virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+    // The colours of a static control or button: the window's face colour,
+    // on which labels, radio buttons and the group frame lie. Left to the
+    // default, themed controls fill their backgrounds with a brush that is
+    // not the window's.
+    virtual HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+    // What the window does with Enter and Escape (and any other key) before
+    // the dialog keys are looked at: true when it has dealt with the key.
+    // Every window of the program says it in its own file.
+    virtual bool OnDialogKey(const MSG& /*key*/) { return false; }
+
+    // For OnDialogKey, the keys of a window with neither a default nor a
+    // cancel button: Escape does nothing, and Enter presses the one of these
+    // push buttons that has the focus; elsewhere Enter goes on to the
+    // focused control. True when it has dealt with the key.
+    bool NoDefaultButtons(const MSG& key, std::initializer_list<int> pushButtons) const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,16 +1,17 @@
 #pragma once
 // The application object: what the windows rely on from their platform.
-// It owns the title, the hidden application window that carries the taskbar
-// button and owns the windows, the show-at-start flag, the message loop with
-// its keyboard handling, the termination request, the message box and the
-// unhandled-error box.
+// It owns the title, the program's arguments, the hidden application window
+// that carries the taskbar button and owns the windows, the show-at-start
+// flag, the message loop, the termination request, the message box and the
+// unhandled-error box. It knows the windows only as TopWindow.
 #include <windows.h>
 
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class Form;
+#include "win/TopWindow.h"
 
 class Application {
 public:
@@ -18,28 +19,35 @@ public:
 
     // Initialises COM for this thread (single-threaded apartment), the common
     // controls and the rich-edit library, and creates the hidden application
-    // window. Call once, before any form is created.
+    // window. Call once, before any window is created.
     void Initialize(HINSTANCE instance);
     HINSTANCE Module() const noexcept { return instance_; }
 
     const std::wstring& Title() const noexcept { return title_; }
-    // The hidden application window: owner of every form and of the dock start.
+    // The program's arguments as the command line gives them; element 0 is
+    // the program's own path.
+    const std::vector<std::wstring>& Arguments() const noexcept { return arguments_; }
+    // The hidden application window: owner of every window and of the dock start.
     HWND Handle() const noexcept { return window_; }
 
-    // Show the main form when the message loop starts.
-    bool showMainForm = false;
-    void SetMainForm(Form* form) noexcept { mainForm_ = form; }
-    Form* MainForm() const noexcept { return mainForm_; }
+    // Every top-level window says here that it exists, and goes again when it
+    // is destroyed, so that the message loop can hand it its keys.
+    void AddWindow(TopWindow& window);
+    void RemoveWindow(const TopWindow& window) noexcept;
+    // Show the main window when the message loop starts.
+    bool showMainWindow = false;
+    void SetMainWindow(TopWindow* window) noexcept { mainWindow_ = window; }
+    bool IsMainWindow(const TopWindow& window) const noexcept { return mainWindow_ == &window; }
 
     // Runs the message loop until the quit message; returns its exit code.
     int Run(int showCommand);
     // Posts the quit message: the running code goes on to its end.
     void Terminate();
-    bool Terminated() const noexcept { return terminated_; }
 
-    // One message taken from the queue and handled; false when it was the
-    // quit message (which is put back for the outer loop).
-    bool ProcessMessage();
+    // Takes one message from the queue and handles it. False when it was the
+    // quit message, which is posted again, so that each loop up to the
+    // outermost one ends in turn.
+    bool PumpMessage();
 
     // The program's message box: title as caption, no icon, one OK button,
     // the program's windows disabled while it is up.
@@ -51,13 +59,16 @@ public:
 private:
     Application() = default;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool PreTranslate(MSG& message);
+    bool TranslateKey(MSG& message);
+    bool MainWindowVisible() const;
 
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
     std::wstring title_;
-    Form* mainForm_ = nullptr;
-    bool terminated_ = false;
+    std::vector<std::wstring> arguments_;
+    std::vector<TopWindow*> windows_;
+    TopWindow* mainWindow_ = nullptr;
+    int exitCode_ = 0;
 };
 
 // Runs body and shows any C++ exception it throws in the unhandled-error box;
