@@ -20,9 +20,7 @@ constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
 // of one is a backup's that was cut off.
 bool IsDockFileOrCopy(std::wstring_view name) {
     return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(), [&](std::wstring_view file) {
-        return ::CompareStringOrdinal(name.data(), static_cast<int>(name.size()), file.data(),
-                                      static_cast<int>(file.size()), TRUE) == CSTR_EQUAL ||
-               IsTemporaryCopyOf(name, file);
+        return SameFileName(name, file) || IsTemporaryCopyOf(name, file);
     });
 }
 

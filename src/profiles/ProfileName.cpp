@@ -1,20 +1,15 @@
+#include "profiles/ProfileName.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 #include <initializer_list>
 #include <string>
 
 #include "profiles/Disk.h"
-#include "profiles/ProfileName.h"
 
 namespace {
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
-}
-
 constexpr std::size_t kLongestComponent = 255;  // characters in one file or folder name
 
 // The characters Windows refuses in a file name.
@@ -29,10 +24,10 @@ bool IsDeviceName(std::wstring_view name) {
     while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
     static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
     for (auto device : kPlain)
-        if (SameIgnoringCase(base, device)) return true;
+        if (SameFileName(base, device)) return true;
     if (base.size() != 4) return false;
     const std::wstring_view prefix = base.substr(0, 3);
-    if (!SameIgnoringCase(prefix, L"COM") && !SameIgnoringCase(prefix, L"LPT")) return false;
+    if (!SameFileName(prefix, L"COM") && !SameFileName(prefix, L"LPT")) return false;
     // COM0-COM9 and the superscript digits one to three, which Windows
     // treats as COM1-COM3 too.
     const wchar_t digit = base[3];
@@ -82,7 +77,7 @@ std::wstring BackupFolderName(unsigned long processId) {
 
 std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
     if (name.size() <= kBackupFolderPrefix.size() || name.size() > kBackupFolderPrefix.size() + 10 ||
-        !SameIgnoringCase(name.substr(0, kBackupFolderPrefix.size()), kBackupFolderPrefix))
+        !SameFileName(name.substr(0, kBackupFolderPrefix.size()), kBackupFolderPrefix))
         return std::nullopt;
     unsigned long long id = 0;
     for (wchar_t c : name.substr(kBackupFolderPrefix.size())) {
@@ -95,6 +90,6 @@ std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
 
 bool IsWorkingFolderName(std::wstring_view name) {
     for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
-        if (SameIgnoringCase(name, ours)) return true;
+        if (SameFileName(name, ours)) return true;
     return BackupFolderOwner(name).has_value();
 }
