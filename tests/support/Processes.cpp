@@ -14,10 +14,18 @@ ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& argument
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
-        throw std::runtime_error("cannot start " + Utf8FromWide(exe) + ": " +
-                                 Utf8FromWide(SystemErrorText(::GetLastError())));
+    // Under heavy load Wine's process creation now and then fails with an
+    // internal error that a second try does not meet; a missing or broken
+    // program fails every time.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info))
+            break;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+            throw std::runtime_error("cannot start " + Utf8FromWide(exe) + ": " + Utf8FromWide(SystemErrorText(error)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     ::CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     id_ = info.dwProcessId;
