@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/Application.h"
+#include "win/Dpi.h"
 #include "win/Resources.h"
 
 namespace {
@@ -116,8 +117,7 @@ void Form::Create() {
                       app.Handle(), nullptr, app.Module(), this);
     if (!window_) throw std::runtime_error("The window could not be created");
     app.AddWindow(*this);
-    dpi_ = ::GetDpiForWindow(window_);
-    if (dpi_ == 0) dpi_ = 96;
+    dpi_ = WindowDpi(window_);
     ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Controls are created in tab order, which is their order in the table.
@@ -132,8 +132,8 @@ void Form::Create() {
 }
 
 void Form::SetIcons() {
-    bigIcon_.reset(LoadAppIcon(::GetSystemMetricsForDpi(SM_CXICON, dpi_)));
-    smallIcon_.reset(LoadAppIcon(::GetSystemMetricsForDpi(SM_CXSMICON, dpi_)));
+    bigIcon_.reset(LoadAppIcon(SystemMetricForDpi(SM_CXICON, dpi_)));
+    smallIcon_.reset(LoadAppIcon(SystemMetricForDpi(SM_CXSMICON, dpi_)));
     ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
