@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include "win/Application.h"
+#include "win/SystemLibrary.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    KeepLibrarySearchToSystemFolder();
     Application& app = Application::Instance();
     app.Initialize(instance);
     app.showMainWindow = false;

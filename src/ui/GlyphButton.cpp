@@ -15,12 +15,12 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const Picture& glyph, const Pic
     const bool disabled = item.itemState & ODS_DISABLED;
     const bool focused = item.itemState & ODS_FOCUS;
 
-    const UniqueTheme theme = OpenButtonTheme(item.hwndItem);
+    const ButtonTheme theme(item.hwndItem);
     if (theme) {
         const int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : focused ? PBS_DEFAULTED : PBS_NORMAL;
-        if (::IsThemeBackgroundPartiallyTransparent(theme.get(), BP_PUSHBUTTON, state))
-            ::DrawThemeParentBackground(item.hwndItem, dc, &face);
-        ::DrawThemeBackground(theme.get(), dc, BP_PUSHBUTTON, state, &face, nullptr);
+        if (theme.IsPartiallyTransparent(BP_PUSHBUTTON, state))
+            ButtonTheme::DrawParentBackground(item.hwndItem, dc, face);
+        theme.DrawBackground(dc, BP_PUSHBUTTON, state, face);
     } else {
         // The classic button: a dark frame around the focused one, as the
         // other push buttons show it.

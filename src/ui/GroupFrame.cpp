@@ -22,8 +22,8 @@ void DrawGroupFrame(const DRAWITEMSTRUCT& item, int indent) {
     // The frame's top line runs through the middle of the caption.
     RECT frame = area;
     frame.top += metrics.tmHeight / 2;
-    if (const UniqueTheme theme = OpenButtonTheme(item.hwndItem)) {
-        ::DrawThemeBackground(theme.get(), dc, BP_GROUPBOX, GBS_NORMAL, &frame, nullptr);
+    if (const ButtonTheme theme(item.hwndItem); theme) {
+        theme.DrawBackground(dc, BP_GROUPBOX, GBS_NORMAL, frame);
     } else {
         ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     }

@@ -94,9 +94,8 @@ void TformManager::FormCreate() {
         app.Terminate();
         return;
     }
-    // A picture that cannot be shown is reported and left blank; the program
-    // works without it.
-    GuardHandler([&] { LoadPictures(); });
+    // The pane takes its font before its first line.
+    PrepareForShowing();
     statusLog_.Reset();
     app.showMainWindow = true;
     Show();
@@ -195,6 +194,12 @@ void TformManager::LoadPictures() {
     logo_ = Picture::Load(kLogoSources, Scale(kLogoSize));
     help_ = Picture::Load(kHelpSources, Scale(kGlyphSize));
     helpGreyed_ = help_.Greyed();
+}
+
+void TformManager::OnPrepareForShowing() {
+    // A picture that cannot be shown is reported and left blank; the program
+    // works without it.
+    GuardHandler([&] { LoadPictures(); });
 }
 
 void TformManager::OnDpiChanged() {

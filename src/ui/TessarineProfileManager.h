@@ -39,6 +39,7 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void OnCommand(int id, int notification, HWND control) override;
+    void OnPrepareForShowing() override;
     void OnDpiChanged() override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
     bool OnDialogKey(const MSG& key) override;

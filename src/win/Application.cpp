@@ -10,6 +10,7 @@
 #include "win/AppTitle.h"
 #include "win/CommandLine.h"
 #include "win/Resources.h"
+#include "win/SystemLibrary.h"
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TessarineProfileManagerApplication";
@@ -27,7 +28,7 @@ void Application::Initialize(HINSTANCE instance) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
-    ::LoadLibraryW(L"Msftedit.dll");  // the rich-edit status pane; kept loaded for the program's life
+    LoadSystemLibrary(L"Msftedit.dll");  // the rich-edit status pane; kept loaded for the program's life
     title_ = ApplicationTitle(OwnExecutablePath());
     arguments_ = SplitArguments(::GetCommandLineW());
 

@@ -126,9 +126,18 @@ void Form::Create() {
                           0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                           app.Module(), nullptr);
     }
+    // The fonts, the controls' places and the icons wait for the first
+    // showing: a window that is never shown (all of them in auto mode)
+    // never pays for them.
+    FormCreate();
+}
+
+void Form::PrepareForShowing() {
+    if (prepared_) return;
+    prepared_ = true;
     PlaceControls();
     SetIcons();
-    FormCreate();
+    OnPrepareForShowing();
 }
 
 void Form::SetIcons() {
@@ -203,6 +212,7 @@ void Form::Show() {
         ::SetForegroundWindow(window_);
         return;
     }
+    PrepareForShowing();
     FormShow();
     if (!shownBefore_) CentreOnDesktop();
     ::ShowWindow(window_, SW_SHOW);
@@ -326,6 +336,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
+        if (!prepared_) return 0;  // the first showing places everything for the new DPI
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -91,6 +91,14 @@ protected:
     // Close box, Alt+F4: ends a modal showing with mrCancel; the main form
     // requests termination.
     virtual void OnClose();
+    // Makes what only a shown window needs: the controls' fonts and places
+    // (and with them the labels' widths), the icons, and what
+    // OnPrepareForShowing adds. Done once, at the first showing at the
+    // latest, or earlier by a window that writes into a control before it
+    // is shown.
+    void PrepareForShowing();
+    // The window's own part of that (the main window's pictures).
+    virtual void OnPrepareForShowing() {}
     // After the controls were placed and given fonts for a new DPI.
     virtual void OnDpiChanged() {}
     // Draws an owner-drawn control; false when the form draws no such control.
@@ -127,6 +135,7 @@ private:
     UINT dpi_ = 96;
     std::map<FontSpec, UniqueFont> fonts_;  // for the current DPI
     UniqueIcon bigIcon_, smallIcon_;        // the caption's and the taskbar's, for the current DPI
+    bool prepared_ = false;  // fonts, places and icons made
     bool shownBefore_ = false;
     bool modal_ = false;
     int modalResult_ = mrNone;
