@@ -14,6 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 using Id = TformManager::ControlId;
 
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+}  // namespace
+
 // Polls every millisecond: the window steps of the long runs are thousands,
 // and WaitUntil's coarser polling would add minutes.
 bool WaitClosely(const std::function<bool()>& condition) {
@@ -24,9 +27,6 @@ bool WaitClosely(const std::function<bool()>& condition) {
     }
     return true;
 }
-
-std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
-}  // namespace
 
 std::vector<DWORD> DocksIn(const std::wstring& folder) {
     std::vector<DWORD> docks;

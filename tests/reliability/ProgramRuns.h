@@ -5,6 +5,7 @@
 // the real main window.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct AutomaticRun {
 // "/auto") in folder, waits for it to end, then for the dock it starts,
 // and ends that dock. Counted as an automatic run.
 AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& arguments = L"/auto");
+
+// Polls condition every millisecond for up to 15 seconds; true once it
+// holds. For waits that come thousands of times or whose length is measured,
+// where WaitUntil's coarser polling would add too much.
+bool WaitClosely(const std::function<bool()>& condition);
 
 // The docks running from folder (with its trailing separator).
 std::vector<DWORD> DocksIn(const std::wstring& folder);

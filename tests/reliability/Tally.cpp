@@ -11,9 +11,11 @@ public:
     void TearDown() override {
         const Tally& tally = Tried();
         std::printf("Reliability summary: faults injected %ld, bad inputs tried %ld, automatic runs made %ld, "
-                    "window operations made %ld, files lost %ld\n",
+                    "window operations made %ld, files lost %ld, cuts made %ld, cuts that caught a copy in "
+                    "flight %ld, half files found %ld\n",
                     tally.faultsInjected.load(), tally.badInputsTried.load(), tally.automaticRuns.load(),
-                    tally.windowOperations.load(), tally.filesLost.load());
+                    tally.windowOperations.load(), tally.filesLost.load(), tally.cutsMade.load(),
+                    tally.cutsInFlight.load(), tally.halfFilesFound.load());
         std::fflush(stdout);
     }
 };
