@@ -67,6 +67,10 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
     }
     for (const std::wstring* ours : {&folders.staging, &folders.copy})
         if (Exists(*ours)) RemoveFolderQuietly(*ours);
+    // A generation is never hidden; one an earlier version of the program
+    // named and was cut off before it showed it again is shown now.
+    for (const std::wstring* generation : {&folders.first, &folders.second, &folders.third})
+        SetHidden(*generation, false);
 }
 
 // Moves every generation on by one and the complete staging folder into
@@ -80,13 +84,18 @@ bool ShiftGenerations(const Generations& folders) {
     const bool hasFirst = Exists(folders.first);
     const bool hasSecond = Exists(folders.second);
     if (hasSecond && !hasFirst) {
+        CreateFolder(folders.copy);
+        SetHidden(folders.copy, true);
         if (!CopyFolderSafely(folders.second, folders.copy)) {
             RemoveFolderQuietly(folders.copy);
             return false;
         }
-        SetHidden(folders.copy, true);
     }
 
+    // A working folder is shown just before it takes a generation's name,
+    // and the oldest generation hidden just after it took the trash's: cut
+    // off in between, the list still leaves the working folder out by its
+    // name, and no generation is ever left hidden.
     RenameJournal journal;
     bool shifted = true;
     if (hasSecond) {
@@ -94,9 +103,11 @@ bool ShiftGenerations(const Generations& folders) {
             shifted = journal.Move(folders.third, folders.trash);
             if (shifted) SetHidden(folders.trash, true);
         }
+        if (!hasFirst) SetHidden(folders.copy, false);
         shifted = shifted && journal.Move(hasFirst ? folders.second : folders.copy, folders.third);
     }
     if (hasFirst) shifted = shifted && journal.Move(folders.first, folders.second);
+    SetHidden(folders.staging, false);
     shifted = shifted && journal.Move(folders.staging, folders.first);
     if (!shifted) {
         journal.Undo();
@@ -104,7 +115,6 @@ bool ShiftGenerations(const Generations& folders) {
         if (Exists(folders.copy)) RemoveFolderQuietly(folders.copy);
         return false;
     }
-    for (const std::wstring* generation : {&folders.first, &folders.third}) SetHidden(*generation, false);
     if (Exists(folders.trash)) RemoveFolderQuietly(folders.trash);
     return true;
 }

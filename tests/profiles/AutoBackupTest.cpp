@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/LockedFile.h"
+#include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
@@ -137,6 +138,26 @@ TEST(AutomaticBackup, FoldersLeftByAnInterruptedRunAreCleanedUp) {
     EXPECT_EQ(result.lines, Lines{kSucceeded});
     EXPECT_EQ(Snapshot(folder),
               Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "three"}}));
+}
+
+// Cut off right after the new generation took its name and before it was
+// shown again (as an earlier version of the program could be): the next run
+// shows every generation, and moves it on with the others.
+TEST(AutomaticBackup, AGenerationLeftHiddenIsShownAgain) {
+    TempDockFolder folder;
+    folder.WriteProfile(L"autobackup-1", "one");
+    folder.WriteProfile(L"autobackup-2", "two");
+    folder.WriteProfile(L"autobackup-3", "three");
+    folder.WriteProfile(L"~autobackup-old", "four");
+    for (const wchar_t* hidden : {L"autobackup-1", L"~autobackup-old"})
+        ASSERT_TRUE(::SetFileAttributesW(folder.Dock().Profile(hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    folder.WriteLiveFiles("live");
+    EXPECT_EQ(RunAuto(folder).lines, Lines{kSucceeded});
+    EXPECT_EQ(Snapshot(folder),
+              Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}}));
+    for (const wchar_t* generation : {L"autobackup-1", L"autobackup-2", L"autobackup-3"})
+        EXPECT_EQ(::GetFileAttributesW(folder.Dock().Profile(generation).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
+            << Utf8FromWide(generation) << " is hidden";
 }
 
 TEST(AutomaticBackup, DockRunningShowsOnlyTheMessageAndTouchesNothing) {
