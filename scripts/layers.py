@@ -18,9 +18,9 @@ WHAT = {
     "app": "entry: main",
     "ui": "the three windows,\\nstatus log, run mode",
     "win": "window framework:\\napplication, forms",
-    "profiles": "folders, listing, backup,\\nrestore, delete, automatic run",
-    "dock": "is the dock running,\\nstart it",
-    "common": "handle owners, text,\\nthe program's own path",
+    "profiles": "folders, listing, backup,\\nrestore, delete, automatic run,\\nswitch",
+    "dock": "is the dock running,\\nclose it, start it",
+    "common": "handle owners, text, file names,\\nthe program's own path",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([A-Za-z0-9_]+)\.h"', re.M)
 

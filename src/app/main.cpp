@@ -1,6 +1,8 @@
 // Tessarine Profile Manager: keeps named copies of the dock's configuration
 // and puts them back. Started with "/auto" it rotates the automatic backups
-// and starts the dock without showing a window.
+// and starts the dock without showing a window; started with "/restore NAME"
+// it closes the dock, restores that profile and starts the dock again, also
+// without a window.
 #include <windows.h>
 
 #include "win/Application.h"
@@ -26,6 +28,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     GuardHandler([&] { form1.Create(); });
     GuardHandler([&] { form2.Create(); });
 
-    app.Run(showCommand);
-    return 0;
+    // 0 but after a "/restore" that failed, whose code tells a script why.
+    return app.Run(showCommand);
 }

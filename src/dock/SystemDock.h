@@ -1,5 +1,6 @@
 #pragma once
-// The real dock: found among the running processes, started through the shell.
+// The real dock: found among the running processes, closed through its
+// windows, started through the shell.
 #include <windows.h>
 
 #include <string>
@@ -14,6 +15,7 @@ public:
     SystemDock(std::wstring dockExecutable, std::wstring programFolder, HWND owner)
         : dockExecutable_(std::move(dockExecutable)), programFolder_(std::move(programFolder)), owner_(owner) {}
     bool IsDockRunning() override;
+    bool CloseDock() override;
     void StartDock() override;
 
 private:

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/FileNames.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"

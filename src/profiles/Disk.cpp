@@ -119,11 +119,6 @@ bool RemoveLiteralTree(const std::wstring& folder) {
 
 }  // namespace
 
-bool SameFileName(std::wstring_view a, std::wstring_view b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void CreateFolder(const std::wstring& path) { ::CreateDirectoryW(path.c_str(), nullptr); }

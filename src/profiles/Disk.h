@@ -25,9 +25,6 @@ struct FolderEntry {
 // or visit stopped the walk.
 bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit);
 
-// Whether two file names are the same to Windows, which ignores case.
-bool SameFileName(std::wstring_view a, std::wstring_view b);
-
 // Whether a file or folder of this path exists.
 bool Exists(const std::wstring& path);
 

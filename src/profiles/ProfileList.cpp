@@ -23,7 +23,7 @@ void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list)
     });
 }
 
-void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status) {
+std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
     const std::wstring profilesFolder = dock.Profiles();
     std::vector<std::wstring> paths;
     ListSubfolders(profilesFolder, paths);
@@ -37,6 +37,11 @@ void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink
         std::wstring name = path.substr(profilesFolder.size());
         if (!IsWorkingFolderName(name)) names.push_back(std::move(name));
     }
+    return names;
+}
+
+void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status) {
+    const std::vector<std::wstring> names = ListedProfiles(dock);
     view.ReplaceProfiles(names);
 
     if (!names.empty())

@@ -20,6 +20,11 @@ public:
     virtual void ReplaceProfiles(const std::vector<std::wstring>& names) = 0;
 };
 
+// The names of the profiles the list shows, in the order the file search
+// returns them: the subfolders of "profiles" as ListSubfolders finds them,
+// less the program's own working folders.
+std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
+
 // Rereads the profiles folder, replaces the shown list and writes
 // "N Backups loaded." or "Could not find any Backups.".
 void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status);

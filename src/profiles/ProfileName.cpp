@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/FileNames.h"
 #include "profiles/Disk.h"
 
 namespace {

@@ -98,8 +98,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         bool allRestored = true;
         std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
-            const bool inScope = file == L"Settings.xml" ? scope.settings : scope.itemsAndDocklets;
-            if (!inScope) continue;
+            if (!scope.Includes(file)) continue;
             StagedCopy copy(dock.SavedFile(name, file), dock.LiveFile(file));
             if (copy.Ready()) {
                 staged.emplace_back(file, std::move(copy));

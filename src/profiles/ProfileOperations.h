@@ -14,6 +14,8 @@
 struct RestoreScope {
     bool settings;
     bool itemsAndDocklets;
+    // Whether file, one of kProfileFileSet, is put back.
+    bool Includes(std::wstring_view file) const { return file == L"Settings.xml" ? settings : itemsAndDocklets; }
     bool operator==(const RestoreScope&) const = default;
 };
 

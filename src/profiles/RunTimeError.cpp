@@ -5,14 +5,14 @@
 
 #include "common/Text.h"
 
-void ShowRunTimeError(StatusSink& status) {
-    std::wstring text;
+std::wstring RunTimeErrorText() {
     try {
         throw;
     } catch (const std::exception& error) {
-        text = WideFromUtf8(error.what());
+        return WideFromUtf8(error.what());
     } catch (...) {
-        text = L"unknown error";
+        return L"unknown error";
     }
-    status.ShowMessage(L"Error occured: " + text);
 }
+
+void ShowRunTimeError(StatusSink& status) { status.ShowMessage(L"Error occured: " + RunTimeErrorText()); }

@@ -1,5 +1,6 @@
 #pragma once
 // The run mode is chosen by the first argument alone.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,18 @@ std::wstring FirstArgument(const std::vector<std::wstring>& arguments);
 // Auto mode: the first argument is exactly "/auto" (case-sensitive);
 // further arguments are ignored.
 bool IsAutoMode(const std::vector<std::wstring>& arguments);
+
+// "/restore NAME [/settings | /items]": switch to a profile without a window.
+struct RestoreCommand {
+    std::wstring name;
+    // The restore options' index: 0 for "/settings", 1 for "/items", 2 (the
+    // complete profile) when nothing follows the name. Nothing when anything
+    // else follows it, which is refused like a bad name.
+    std::optional<int> scopeIndex;
+    bool operator==(const RestoreCommand&) const = default;
+};
+
+// The command when the first argument is exactly "/restore" (case-sensitive,
+// like "/auto") and a name follows it; nothing otherwise, so that "/restore"
+// alone opens the window as any other first argument does.
+std::optional<RestoreCommand> RestoreCommandOf(const std::vector<std::wstring>& arguments);

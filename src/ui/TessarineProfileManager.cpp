@@ -6,6 +6,7 @@
 #include "win/Resources.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/ProfileSwitch.h"
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
@@ -92,6 +93,18 @@ void TformManager::FormCreate() {
         // Auto mode: no window at all, only message boxes.
         RunAutomaticBackup(dock_, systemDock_, *this);
         app.Terminate();
+        return;
+    }
+    if (const auto command = RestoreCommandOf(app.Arguments())) {
+        // No window either; the exit code says how the switch went. It is
+        // posted whatever happens, or the program would stay on unseen.
+        auto result = SwitchResult::UnexpectedError;
+        GuardHandler([&] {
+            std::optional<RestoreScope> scope;
+            if (command->scopeIndex) scope = RestoreScopeOfIndex(*command->scopeIndex);
+            result = SwitchToProfile(dock_, command->name, scope, systemDock_, *this);
+        });
+        app.Terminate(static_cast<int>(result));
         return;
     }
     // The pane takes its font before its first line.

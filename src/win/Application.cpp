@@ -79,7 +79,7 @@ LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wPara
     return handled ? 0 : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Application::Terminate() { ::PostQuitMessage(0); }
+void Application::Terminate(int exitCode) { ::PostQuitMessage(exitCode); }
 
 bool Application::TranslateKey(MSG& message) {
     if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;

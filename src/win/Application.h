@@ -41,8 +41,9 @@ public:
 
     // Runs the message loop until the quit message; returns its exit code.
     int Run(int showCommand);
-    // Posts the quit message: the running code goes on to its end.
-    void Terminate();
+    // Posts the quit message: the running code goes on to its end, and Run
+    // returns exitCode, which becomes the program's.
+    void Terminate(int exitCode = 0);
 
     // Takes one message from the queue and handles it. False when it was the
     // quit message, which is posted again, so that each loop up to the

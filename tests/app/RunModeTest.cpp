@@ -1,9 +1,18 @@
 // The rules of start-up that are plain functions of text.
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
 #include "ui/RunMode.h"
 #include "win/AppTitle.h"
 #include "win/CommandLine.h"
+
+#include "common/Text.h"
+
+// For readable failures: the name as UTF-8 and the scope's index.
+void PrintTo(const RestoreCommand& command, std::ostream* os) {
+    *os << "{\"" << Utf8FromWide(command.name) << "\", "
+        << (command.scopeIndex ? std::to_string(*command.scopeIndex) : "not understood") << "}";
+}
 
 namespace {
 struct ModeCase {
@@ -42,6 +51,43 @@ TEST_P(RunModeRule, FirstArgumentDecidesTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RunModeRule, testing::ValuesIn(kModeCases));
+
+struct RestoreCase {
+    const char* what;
+    const wchar_t* commandLine;
+    std::optional<RestoreCommand> expected;
+};
+
+const RestoreCase kRestoreCases[] = {
+    {"a name: the complete profile", L"p.exe /restore work", RestoreCommand{L"work", 2}},
+    {"settings only", L"p.exe /restore work /settings", RestoreCommand{L"work", 0}},
+    {"items and docklets only", L"p.exe /restore work /items", RestoreCommand{L"work", 1}},
+    {"a quoted name with blanks", L"p.exe /restore \"Work laptop\" /items", RestoreCommand{L"Work laptop", 1}},
+    {"non-ASCII letters", L"p.exe /restore \u00C6r\u00F8-\u041F\u0440\u043E",
+     RestoreCommand{L"\u00C6r\u00F8-\u041F\u0440\u043E", 2}},
+    {"a name that climbs out is the flow's to refuse", L"p.exe /restore ..\\x", RestoreCommand{L"..\\x", 2}},
+    {"an unknown option", L"p.exe /restore work /all", RestoreCommand{L"work", std::nullopt}},
+    {"options are case-sensitive", L"p.exe /restore work /Settings", RestoreCommand{L"work", std::nullopt}},
+    {"a fourth argument", L"p.exe /restore work /settings x", RestoreCommand{L"work", std::nullopt}},
+    {"a fourth argument after the name", L"p.exe /restore work x", RestoreCommand{L"work", std::nullopt}},
+    {"two options", L"p.exe /restore work /items /settings", RestoreCommand{L"work", std::nullopt}},
+    {"an option in place of the name is a name", L"p.exe /restore /items", RestoreCommand{L"/items", 2}},
+    {"no name: the window", L"p.exe /restore", std::nullopt},
+    {"an empty name is skipped: the window", L"p.exe /restore \"\"", std::nullopt},
+    {"upper case: the window", L"p.exe /Restore work", std::nullopt},
+    {"second argument: the window", L"p.exe work /restore work", std::nullopt},
+    {"auto: not a restore", L"p.exe /auto /restore work", std::nullopt},
+    {"no arguments", L"p.exe", std::nullopt},
+};
+
+class RestoreCommandRule : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreCommandRule, ReadsTheNameAndTheScopeIndex) {
+    const auto arguments = SplitArguments(GetParam().commandLine);
+    EXPECT_EQ(RestoreCommandOf(arguments), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, RestoreCommandRule, testing::ValuesIn(kRestoreCases), NamedByWhat());
 
 TEST(SplitArguments, QuotesGroupAndVanishEmptyPairsAreSkipped) {
     const std::vector<std::wstring> expected = {L"C:\\a b\\p.exe", L"one", L"two three", L"four"};

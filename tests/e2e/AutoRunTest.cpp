@@ -18,6 +18,7 @@
 #include "support/DockStarts.h"
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
+#include "support/RunWatch.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -27,91 +28,6 @@ constexpr wchar_t kAppTitle[] = L"Tessarineprofilemanager";
 constexpr wchar_t kDockRunningTryAgain[] = L"Tessarine is currently running. Please close it, then try again!";
 constexpr wchar_t kDockRunningAtStart[] =
     L"Tessarine is currently running. Please close it, then start Profile Manager again!";
-
-// Reads another process's working directory from its process parameters,
-// where the system keeps it; nullopt when it cannot be read (for instance
-// while the process ends). 64-bit layouts: the parameters at offset 0x20 of
-// the process environment block, the working directory's text at 0x38.
-std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
-    using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QueryInformation>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-    struct BasicInformation {
-        PVOID exitStatus;
-        PVOID environmentBlock;
-        ULONG_PTR affinity[2];
-        ULONG_PTR id;
-        PVOID parentId;
-    } basic{};
-    if (!query || query(process, 0, &basic, sizeof basic, nullptr) != 0) return std::nullopt;
-
-    auto read = [&](const void* at, void* into, size_t size) {
-        SIZE_T copied = 0;
-        return ::ReadProcessMemory(process, at, into, size, &copied) && copied == size;
-    };
-    const char* parameters = nullptr;
-    if (!read(static_cast<const char*>(basic.environmentBlock) + 0x20, &parameters, sizeof parameters) || !parameters)
-        return std::nullopt;
-    struct CountedText {
-        USHORT length;
-        USHORT maximum;
-        const wchar_t* buffer;
-    } text{};
-    if (!read(parameters + 0x38, &text, sizeof text) || !text.buffer) return std::nullopt;
-    std::wstring directory(text.length / sizeof(wchar_t), L'\0');
-    if (!read(text.buffer, directory.data(), text.length)) return std::nullopt;
-    return directory;
-}
-
-// What could be seen of one run of the program, from its start to its end.
-struct RunSeen {
-    std::optional<DWORD> exitCode;
-    std::vector<HWND> messageBoxes;         // each box once, in order
-    std::vector<std::wstring> otherWindows;  // class of any other visible window
-    std::vector<std::wstring> workingDirectories;  // in the order seen, each change once
-};
-
-// Watches the program until it ends: every visible window and its working
-// directory, as often as they can be looked at. onMessageBox is called once
-// for each new message box, to read and close it as a person would.
-RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox = {},
-                 std::chrono::milliseconds timeout = 60000ms) {
-    RunSeen seen;
-    auto remember = [](std::vector<std::wstring>& list, const std::wstring& value) {
-        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-    };
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!(seen.exitCode = program.WaitForExit(0ms)) && std::chrono::steady_clock::now() < deadline) {
-        // The text and its length are read one after the other while the
-        // program may be changing them; only a reading that two reads agree
-        // on counts, so that a torn one is not taken for a directory.
-        auto directory = WorkingDirectoryOf(program.Handle());
-        if (directory && directory == WorkingDirectoryOf(program.Handle()))
-            if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
-                seen.workingDirectories.push_back(*directory);
-        for (HWND window : TopLevelWindowsOf(program.Id(), true)) {
-            const std::wstring windowClass = WindowClass(window);
-            if (windowClass != L"#32770") {
-                remember(seen.otherWindows, windowClass);
-                continue;
-            }
-            if (std::find(seen.messageBoxes.begin(), seen.messageBoxes.end(), window) != seen.messageBoxes.end())
-                continue;
-            seen.messageBoxes.push_back(window);
-            if (onMessageBox) onMessageBox(window);
-        }
-        ::Sleep(1);
-    }
-    return seen;
-}
-
-// Every file below root with its bytes, to see that nothing changed.
-std::map<std::wstring, std::string> TreeWithBytes(const std::wstring& root) {
-    std::map<std::wstring, std::string> tree;
-    for (const std::wstring& entry : TreeListing(root))
-        tree[entry] = entry.back() == L'\\' ? "" : ReadFileBytes(root + entry).value_or("<unreadable>");
-    return tree;
-}
 
 std::string Narrow(const std::vector<std::wstring>& texts) {
     std::string out;

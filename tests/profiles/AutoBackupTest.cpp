@@ -23,6 +23,10 @@ class FakeDock : public DockControl {
 public:
     FakeDock(const TempDockFolder& folder, bool running) : folder_(folder), running_(running) {}
     bool IsDockRunning() override { return running_; }
+    bool CloseDock() override {
+        ADD_FAILURE() << "the automatic run asked the dock to close";
+        return false;
+    }
     void StartDock() override {
         ++starts;
         treeAtStart = TreeListing(folder_.Path() + L"profiles");

@@ -125,6 +125,10 @@ TEST_F(FullDisk, BackupLeavesTheSavedCopyAsItWas) {
 class CountingDock : public DockControl {
 public:
     bool IsDockRunning() override { return false; }
+    bool CloseDock() override {
+        ADD_FAILURE() << "the automatic run asked the dock to close";
+        return false;
+    }
     void StartDock() override { ++starts; }
     int starts = 0;
 };

@@ -153,6 +153,12 @@ const std::vector<CommandLineCase> kCommandLines = {
     {"TraversalFirst", L"..\\..\\x /auto", false},
     {"TraversalAfterAuto", L"/auto ..\\..\\x \"", true},
     {"CyrillicA", L"/\u0430uto", false},
+    // "/restore" switches only with a name after it; anything else opens
+    // the window as before.
+    {"RestoreWithoutName", L"/restore", false},
+    {"RestoreWithEmptyName", L"/restore \"\"", false},
+    {"RestoreInUpperCase", L"/Restore keep", false},
+    {"RestoreSecond", L"keep /restore keep", false},
 };
 
 class CommandLines : public BadInput, public testing::WithParamInterface<CommandLineCase> {};

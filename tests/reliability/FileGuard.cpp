@@ -28,13 +28,6 @@ std::wstring InGeneration(int generation, const std::wstring& entry) {
 }
 }  // namespace
 
-Tree TreeWithBytes(const std::wstring& root) {
-    Tree tree;
-    for (const std::wstring& entry : TreeListing(root))
-        tree[entry] = IsFolder(entry) ? std::string() : ReadFileBytes(root + entry).value_or("<unreadable>");
-    return tree;
-}
-
 void ExpectOldOrNew(const Tree& before, const Tree& after, const AllowedChanges& allowed) {
     for (const auto& [entry, bytes] : before) {
         const auto now = after.find(entry);

@@ -8,10 +8,7 @@
 #include <set>
 #include <string>
 
-// Every file and folder below a root, relative to it, with its bytes;
-// folders end in a separator and hold no bytes.
-using Tree = std::map<std::wstring, std::string>;
-Tree TreeWithBytes(const std::wstring& root);
+#include "support/TempDockFolder.h"  // Tree, TreeWithBytes
 
 struct AllowedChanges {
     Tree newContent;                   // files that may hold these bytes afterwards (or appear with them)

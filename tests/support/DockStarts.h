@@ -1,6 +1,8 @@
 #pragma once
 // What the stand-in dock wrote about its starts into "Tessarine.started.txt"
-// beside itself: one line per start, "started<TAB>working dir<TAB>arguments".
+// beside itself: one line per start, "started<TAB>working dir<TAB>arguments",
+// and "refused close" each time one started with "/refuse-close" was asked
+// to close.
 #include <windows.h>
 
 #include <string>
@@ -28,6 +30,14 @@ inline std::vector<DockStart> DockStarts(const std::wstring& dockFolder) {
         starts.push_back({line.substr(first + 1, second - first - 1), line.substr(second + 1)});
     }
     return starts;
+}
+
+// How often a dock of dockFolder refused to close.
+inline size_t CloseRefusals(const std::wstring& dockFolder) {
+    const std::string text = ReadFileBytes(dockFolder + L"Tessarine.started.txt").value_or("");
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find("refused close\r\n", at)) != std::string::npos; at += 1) ++count;
+    return count;
 }
 
 // Whether two paths name the same folder: Windows compares without regard

@@ -20,9 +20,15 @@ std::wstring ProcessImagePath(DWORD processId) {
     return std::wstring(path, size);
 }
 
+std::vector<DWORD> DocksRunningIn(const std::wstring& folder) {
+    std::vector<DWORD> docks;
+    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
+        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder.c_str()) == 0) docks.push_back(id);
+    return docks;
+}
+
 void EndDocksIn(const std::wstring& folder) {
-    for (DWORD id : ProcessesNamed(L"Tessarine.exe")) {
-        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder.c_str()) != 0) continue;
+    for (DWORD id : DocksRunningIn(folder)) {
         UniqueHandle dock(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
         if (!dock) continue;
         ::TerminateProcess(dock.get(), 0);
@@ -141,12 +147,7 @@ HWND ManagerDriver::FocusedWindow() const {
     return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
-std::vector<DWORD> ManagerDriver::DocksRunning() const {
-    std::vector<DWORD> docks;
-    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
-        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder_.c_str()) == 0) docks.push_back(id);
-    return docks;
-}
+std::vector<DWORD> ManagerDriver::DocksRunning() const { return DocksRunningIn(folder_); }
 
 namespace {
 // The screen inside rect as top-down 32-bit BGRX rows.

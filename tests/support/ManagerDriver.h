@@ -69,6 +69,8 @@ private:
 
 // Ends every dock running from folder (path with trailing separator).
 void EndDocksIn(const std::wstring& folder);
+// The docks running from folder (path with trailing separator).
+std::vector<DWORD> DocksRunningIn(const std::wstring& folder);
 // The full path of a process's executable, or empty.
 std::wstring ProcessImagePath(DWORD processId);
 

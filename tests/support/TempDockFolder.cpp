@@ -70,6 +70,23 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
 
+std::vector<std::string> TempDockFolder::LiveTags() const {
+    std::vector<std::string> tags;
+    for (auto file : kProfileFileSet) {
+        const auto bytes = ReadFileBytes(path_ + std::wstring(file));
+        if (!bytes) {
+            tags.emplace_back();
+            continue;
+        }
+        // The tag stands between the first and the last double quote.
+        const size_t open = bytes->find('"');
+        const size_t close = bytes->rfind('"');
+        const std::string tag = open < close ? bytes->substr(open + 1, close - open - 1) : "";
+        tags.push_back(FileContent(tag, file) == *bytes ? tag : "?");
+    }
+    return tags;
+}
+
 std::wstring TempDockFolder::CopyProgram(const std::wstring& exeName) const {
     const std::wstring target = path_ + exeName;
     if (!::CopyFileW((OutputFolder() + exeName).c_str(), target.c_str(), FALSE))
@@ -128,6 +145,13 @@ std::vector<std::wstring> TreeListing(const std::wstring& root) {
     CollectTree(base, L"", out);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+Tree TreeWithBytes(const std::wstring& root) {
+    Tree tree;
+    for (const std::wstring& entry : TreeListing(root))
+        tree[entry] = entry.back() == L'\\' ? std::string() : ReadFileBytes(root + entry).value_or("<unreadable>");
+    return tree;
 }
 
 std::wstring OutputFolder() {

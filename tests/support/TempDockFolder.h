@@ -1,6 +1,7 @@
 #pragma once
 // A fresh dock folder per test, under the temporary folder, removed again at
 // the end of the test.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     void WriteLiveFiles(const std::string& tag);
     // Writes the three files of a profile, made by hand.
     void WriteProfile(const std::wstring& name, const std::string& tag);
+    // The tag each live file was written with (by WriteLiveFiles, or by
+    // WriteProfile and a restore), in kProfileFileSet's order: "?" for a
+    // file that holds anything else, "" for one that is missing.
+    std::vector<std::string> LiveTags() const;
     // Copies a program of the build's output folder into the dock folder.
     std::wstring CopyProgram(const std::wstring& exeName) const;
 
@@ -41,6 +46,10 @@ void MakeFolder(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 // Every file and folder below root, relative to it, sorted.
 std::vector<std::wstring> TreeListing(const std::wstring& root);
+// Every file and folder below root, relative to it, with its bytes, to see
+// what changed; folders end in a separator and hold no bytes.
+using Tree = std::map<std::wstring, std::string>;
+Tree TreeWithBytes(const std::wstring& root);
 
 // The folder of the running test program, with a trailing separator: the
 // build's output folder, where the real programs lie too.

@@ -3,6 +3,12 @@
 // to "Tessarine.started.txt" beside itself, so that a test can see that it
 // was started, in which working directory and with which arguments:
 //   started<TAB>working directory<TAB>command line arguments<CR><LF>   (UTF-8)
+//
+// Started with the argument "/refuse-close" it stays open when asked to
+// close (WM_CLOSE), as a dock that asks the user something on closing does,
+// and writes the line "refused close" into the same file each time. An
+// argument rather than a file beside it: the test starts such a dock itself,
+// while a dock that the program starts again is the ordinary one.
 #include <windows.h>
 
 #include <string>
@@ -41,8 +47,9 @@ std::wstring Arguments() {
     return p;
 }
 
-void RecordStart() {
-    const std::string line = "started\t" + Utf8(WorkingDirectory()) + "\t" + Utf8(Arguments()) + "\r\n";
+bool refusesToClose = false;
+
+void Record(const std::string& line) {
     HANDLE file = ::CreateFileW((OwnFolder() + L"Tessarine.started.txt").c_str(), FILE_APPEND_DATA,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
@@ -51,6 +58,8 @@ void RecordStart() {
     ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     ::CloseHandle(file);
 }
+
+void RecordStart() { Record("started\t" + Utf8(WorkingDirectory()) + "\t" + Utf8(Arguments()) + "\r\n"); }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -63,6 +72,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ::EndPaint(window, &paint);
         return 0;
     }
+    case WM_CLOSE:
+        if (!refusesToClose) break;
+        Record("refused close\r\n");
+        return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);
         return 0;
@@ -73,6 +86,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     RecordStart();
+    refusesToClose = Arguments() == L"/refuse-close";
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;

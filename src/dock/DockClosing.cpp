@@ -1,0 +1,81 @@
+#include "dock/DockClosing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/FileNames.h"
+#include "common/UniqueHandle.h"
+#include "dock/DockDetection.h"
+
+namespace {
+std::wstring ImagePathOf(DWORD processId) {
+    const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
+    std::wstring path(32768, L'\0');
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!::QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) return {};
+    path.resize(length);
+    return path;
+}
+
+// The program folder comes from our own path, which is in its short form
+// when we were started through one; the system names a running executable
+// by its long form.
+std::wstring LongForm(const std::wstring& path) {
+    std::wstring longPath(32768, L'\0');
+    const DWORD length = ::GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (length == 0 || length >= longPath.size()) return path;
+    longPath.resize(length);
+    return longPath;
+}
+
+void PostCloseToWindowsOf(const std::vector<DWORD>& processIds) {
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            const auto& ids = *reinterpret_cast<const std::vector<DWORD>*>(context);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (std::find(ids.begin(), ids.end(), owner) != ids.end()) ::PostMessageW(window, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&processIds));
+}
+}  // namespace
+
+std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& processes, std::wstring_view executable) {
+    std::vector<DWORD> ids;
+    for (const ProcessImage& process : processes)
+        if (!process.path.empty() && SamePath(process.path, executable)) ids.push_back(process.id);
+    return ids;
+}
+
+std::vector<ProcessImage> RunningProcessImages() {
+    std::vector<ProcessImage> images;
+    for (const ProcessEntry& process : RunningProcesses()) images.push_back({process.id, ImagePathOf(process.id)});
+    return images;
+}
+
+bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
+    const std::vector<DWORD> ids = ProcessesRunningFrom(RunningProcessImages(), LongForm(executable));
+    // Each process is held before it is asked to close, so that the wait is
+    // for that process and not for another that its id might pass to.
+    std::vector<UniqueHandle> processes;
+    std::vector<DWORD> held;
+    for (DWORD id : ids) {
+        UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+        if (!process) continue;
+        processes.push_back(std::move(process));
+        held.push_back(id);
+    }
+    if (processes.empty()) return false;
+    PostCloseToWindowsOf(held);
+
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    bool anyEnded = false;
+    for (const UniqueHandle& process : processes) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        if (::WaitForSingleObject(process.get(), left) == WAIT_OBJECT_0) anyEnded = true;
+    }
+    return anyEnded;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Closing the dock the way a person closes it: its windows are asked to close
+// and it ends by itself, saving what it keeps. Only the docks started from
+// one executable's path are asked, so a dock of the same name in another
+// folder goes on running; no process is ever ended by force.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One running process with the full path of its executable; the path is
+// empty when it could not be read (a process of another user, say).
+struct ProcessImage {
+    DWORD id;
+    std::wstring path;
+};
+
+// The ids of the processes that run from executable (a full path), in the
+// order given. Paths are compared as Windows compares them (SamePath), so
+// another case or the "\\?\" form is the same executable, and a dock of the
+// same name in another folder is not.
+std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& processes, std::wstring_view executable);
+
+// Every process of the system's process snapshot with its executable's path.
+std::vector<ProcessImage> RunningProcessImages();
+
+// Posts WM_CLOSE to every top-level window of every process running from
+// executable and waits, timeoutMs at most, for all of them to end. True when
+// at least one of them has ended; false when none ran or none ended.
+bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);

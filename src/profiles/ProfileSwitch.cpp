@@ -1,0 +1,125 @@
+#include "profiles/ProfileSwitch.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/FileNames.h"
+#include "profiles/Disk.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileName.h"
+#include "profiles/RunTimeError.h"
+
+namespace {
+// Writes the lines on as usual and keeps the red ones and any message, so
+// that everything that went wrong is told in the switch's one message box.
+class CollectingStatus : public StatusSink {
+public:
+    explicit CollectingStatus(StatusSink& next) : next_(next) {}
+    void StatusError(std::wstring_view message) override {
+        next_.StatusError(message);
+        failures.emplace_back(message);
+    }
+    void StatusSuccess(std::wstring_view message) override { next_.StatusSuccess(message); }
+    void StatusNotice(std::wstring_view message) override { next_.StatusNotice(message); }
+    void ShowMessage(std::wstring_view text) override { failures.emplace_back(text); }
+
+    std::vector<std::wstring> failures;
+
+private:
+    StatusSink& next_;
+};
+
+std::wstring Quoted(std::wstring_view name) { return L"\"" + std::wstring(name) + L"\""; }
+
+// "A", "A or B", "A, B or C".
+std::wstring ListedWithOr(const std::vector<std::wstring_view>& items) {
+    std::wstring text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? L" or " : L", ";
+        text += items[i];
+    }
+    return text;
+}
+
+bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {
+    const std::vector<std::wstring> listed = ListedProfiles(dock);
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const std::wstring& profile) { return SameFileName(profile, name); });
+}
+
+std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {
+    std::vector<std::wstring_view> missing;
+    for (auto file : kProfileFileSet)
+        if (scope.Includes(file) && !Exists(dock.SavedFile(name, file))) missing.push_back(file);
+    return missing;
+}
+
+constexpr wchar_t kNothingChanged[] = L" Nothing was changed.";
+}  // namespace
+
+SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
+                             DockControl& control, StatusSink& status) {
+    CollectingStatus collected(status);
+    bool dockClosed = false;
+    bool dockStarted = false;
+    auto startDock = [&] {
+        dockStarted = true;
+        control.StartDock();
+    };
+    try {
+        // Everything that can be known of the profile is checked before the
+        // dock is asked to close: a refused switch leaves the user's dock
+        // running as it was.
+        if (!scope) {
+            status.ShowMessage(L"The command was not understood: only /settings or /items may follow the profile's "
+                               L"name." + std::wstring(kNothingChanged));
+            return SwitchResult::NotUnderstood;
+        }
+        // The name comes from a command line, not from the list: it must
+        // mean one folder directly under "profiles" and nothing outside it.
+        if (!IsProfileFolderName(name)) {
+            status.ShowMessage(Quoted(name) + L" is not a profile name: a profile is one folder in \"profiles\"." +
+                               kNothingChanged);
+            return SwitchResult::NotUnderstood;
+        }
+        if (!IsListedProfile(dock, name)) {
+            status.ShowMessage(L"There is no profile " + Quoted(name) + L"." + kNothingChanged);
+            return SwitchResult::NoSuchProfile;
+        }
+        if (const auto missing = MissingFiles(dock, name, *scope); !missing.empty()) {
+            status.ShowMessage(L"The profile " + Quoted(name) + L" is incomplete: it has no " + ListedWithOr(missing) +
+                               L"." + kNothingChanged);
+            return SwitchResult::IncompleteProfile;
+        }
+
+        dockClosed = control.CloseDock();
+        // The usual detection decides, as it does for the window's restore:
+        // a dock that would not close, or one of another folder, may write
+        // its files over the restored ones.
+        if (control.IsDockRunning()) {
+            if (dockClosed) startDock();
+            status.ShowMessage(L"Tessarine is still running, so the profile " + Quoted(name) +
+                               L" was not restored. Please close Tessarine, then try again.");
+            return SwitchResult::DockStillRunning;
+        }
+
+        const bool restored = RestoreProfile(dock, name, *scope, collected);
+        // Started also after a failed restore, as the window's restore does:
+        // the user is never left without a dock.
+        startDock();
+        if (restored) return SwitchResult::Switched;
+        std::wstring text = L"The profile " + Quoted(name) + L" was not restored completely:";
+        for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
+        status.ShowMessage(text + L"\nTessarine has been started.");
+        return SwitchResult::RestoreFailed;
+    } catch (...) {
+        std::wstring text = L"The profile " + Quoted(name) + L" could not be restored: " + RunTimeErrorText();
+        if (dockClosed && !dockStarted) {
+            startDock();
+            text += L"\nTessarine has been started again.";
+        }
+        status.ShowMessage(text);
+        return SwitchResult::UnexpectedError;
+    }
+}

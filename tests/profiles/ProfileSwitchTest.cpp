@@ -1,0 +1,212 @@
+// Switching to a profile without a window, against real folders, with the
+// dock as plain values: what is checked before the dock is touched, when the
+// dock is closed and started again, and what the one message box says.
+#include "profiles/ProfileSwitch.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Text.h"
+#include "support/CaseNames.h"
+#include "support/RecordingStatus.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+// The docks as the flow meets them: ours (of the program folder), which
+// closes when asked or not, and one of another folder, which is never asked
+// but which the usual detection counts.
+struct Docks {
+    bool oursRunning;
+    bool oursCloses;
+    bool otherRunning;
+};
+constexpr Docks kNoDock{false, false, false};
+constexpr Docks kClosing{true, true, false};
+constexpr Docks kRefusing{true, false, false};
+constexpr Docks kOtherFolder{false, false, true};
+constexpr Docks kClosingAndOtherFolder{true, true, true};
+
+using Tags = std::vector<std::string>;  // the live files' tags, in kProfileFileSet's order
+const Tags kOld{"live", "live", "live"};
+const Tags kRestored{"saved", "saved", "saved"};
+const Tags kSettingsRestored{"live", "live", "saved"};
+const Tags kItemsRestored{"saved", "saved", "live"};
+
+// Each call in order ("close", "start"), with the live files' tags at each
+// start, to show that the dock starts after the restore.
+class FakeDock : public DockControl {
+public:
+    FakeDock(const TempDockFolder& folder, Docks docks) : folder_(folder), docks_(docks) {}
+    bool IsDockRunning() override { return docks_.oursRunning || docks_.otherRunning; }
+    bool CloseDock() override {
+        calls.push_back("close");
+        if (!docks_.oursRunning || !docks_.oursCloses) return false;
+        docks_.oursRunning = false;
+        return true;
+    }
+    void StartDock() override {
+        calls.push_back("start");
+        liveAtStart.push_back(folder_.LiveTags());
+        docks_.oursRunning = true;
+    }
+    bool OursRunning() const { return docks_.oursRunning; }
+
+    std::vector<std::string> calls;
+    std::vector<Tags> liveAtStart;
+
+private:
+    const TempDockFolder& folder_;
+    Docks docks_;
+};
+
+const std::optional<RestoreScope> kComplete = RestoreScopeOfIndex(2);
+const std::optional<RestoreScope> kSettingsOnly = RestoreScopeOfIndex(0);
+const std::optional<RestoreScope> kItemsOnly = RestoreScopeOfIndex(1);
+const std::optional<RestoreScope> kNotUnderstood = std::nullopt;
+
+const std::wstring kStillRunning =
+    L"Tessarine is still running, so the profile \"work\" was not restored. Please close Tessarine, then try again.";
+
+struct SwitchCase {
+    const char* what;
+    std::wstring name;
+    std::optional<RestoreScope> scope;
+    Docks docks;
+    std::vector<std::wstring> readOnlyLiveFiles;  // made read-only before the switch
+    SwitchResult result;
+    std::vector<std::string> calls;
+    Tags liveAfter;
+    std::wstring message;  // the one message box; empty: none
+};
+
+const SwitchCase kCases[] = {
+    {"dock not running", L"work", kComplete, kNoDock, {}, SwitchResult::Switched, {"close", "start"}, kRestored,
+     L""},
+    {"dock closes", L"work", kComplete, kClosing, {}, SwitchResult::Switched, {"close", "start"}, kRestored, L""},
+    {"settings only", L"work", kSettingsOnly, kClosing, {}, SwitchResult::Switched, {"close", "start"},
+     kSettingsRestored, L""},
+    {"items and docklets only", L"work", kItemsOnly, kClosing, {}, SwitchResult::Switched, {"close", "start"},
+     kItemsRestored, L""},
+    {"the name in another case is the same folder", L"WORK", kComplete, kClosing, {}, SwitchResult::Switched,
+     {"close", "start"}, kRestored, L""},
+    {"a name with blanks and non-ASCII letters", L"\u00C6r\u00F8 \u041F\u0440\u043E\u0444", kComplete, kClosing,
+     {}, SwitchResult::Switched, {"close", "start"}, kRestored, L""},
+    {"a file missing outside the scope", L"no-settings", kItemsOnly, kClosing, {}, SwitchResult::Switched,
+     {"close", "start"}, kItemsRestored, L""},
+
+    {"dock refuses to close", L"work", kComplete, kRefusing, {}, SwitchResult::DockStillRunning, {"close"}, kOld,
+     kStillRunning},
+    {"a dock of another folder runs", L"work", kComplete, kOtherFolder, {}, SwitchResult::DockStillRunning,
+     {"close"}, kOld, kStillRunning},
+    {"ours closes but another folder's runs: ours starts again", L"work", kComplete, kClosingAndOtherFolder, {},
+     SwitchResult::DockStillRunning, {"close", "start"}, kOld, kStillRunning},
+
+    {"a live file cannot be replaced", L"work", kComplete, kClosing, {L"Settings.xml"}, SwitchResult::RestoreFailed,
+     {"close", "start"}, kItemsRestored,
+     L"The profile \"work\" was not restored completely:\nRestore of Settings.xml failed!\nTessarine has been "
+     L"started."},
+    {"two live files cannot be replaced", L"work", kItemsOnly, kNoDock, {L"DockItems.xml", L"DockletsData.xml"},
+     SwitchResult::RestoreFailed, {"close", "start"}, kOld,
+     L"The profile \"work\" was not restored completely:\nRestore of DockItems.xml failed!\nRestore of "
+     L"DockletsData.xml failed!\nTessarine has been started."},
+
+    {"unknown profile", L"nobody", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
+     L"There is no profile \"nobody\". Nothing was changed."},
+    {"a trailing dot the list does not show", L"work.", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {},
+     kOld, L"There is no profile \"work.\". Nothing was changed."},
+    {"a hidden folder", L"hidden", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
+     L"There is no profile \"hidden\". Nothing was changed."},
+    {"a system folder", L"system", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
+     L"There is no profile \"system\". Nothing was changed."},
+    {"a working folder of ours", L"~autobackup-new", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {},
+     kOld, L"There is no profile \"~autobackup-new\". Nothing was changed."},
+    {"a file, not a folder", L"plain-file", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
+     L"There is no profile \"plain-file\". Nothing was changed."},
+
+    {"a file of the scope missing", L"no-settings", kComplete, kClosing, {}, SwitchResult::IncompleteProfile, {},
+     kOld, L"The profile \"no-settings\" is incomplete: it has no Settings.xml. Nothing was changed."},
+    {"every file missing", L"empty", kComplete, kClosing, {}, SwitchResult::IncompleteProfile, {}, kOld,
+     L"The profile \"empty\" is incomplete: it has no DockItems.xml, DockletsData.xml or Settings.xml. Nothing was "
+     L"changed."},
+    {"two files of the scope missing", L"empty", kItemsOnly, kClosing, {}, SwitchResult::IncompleteProfile, {},
+     kOld,
+     L"The profile \"empty\" is incomplete: it has no DockItems.xml or DockletsData.xml. Nothing was changed."},
+
+    {"the folder above profiles", L"..", kComplete, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"\"..\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed."},
+    {"a folder beside profiles", L"..\\outside", kComplete, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"\"..\\outside\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed."},
+    {"a folder inside a profile", L"work/inner", kComplete, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"\"work/inner\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed."},
+    {"a full path", L"C:\\x", kComplete, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"\"C:\\x\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed."},
+    {"an empty name", L"", kComplete, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"\"\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed."},
+    {"options not understood", L"work", kNotUnderstood, kClosing, {}, SwitchResult::NotUnderstood, {}, kOld,
+     L"The command was not understood: only /settings or /items may follow the profile's name. Nothing was "
+     L"changed."},
+};
+
+class ProfileSwitchTable : public testing::TestWithParam<SwitchCase> {
+protected:
+    void SetUp() override {
+        folder_.WriteLiveFiles("live");
+        for (const wchar_t* name : {L"work", L"hidden", L"system", L"~autobackup-new",
+                                    L"\u00C6r\u00F8 \u041F\u0440\u043E\u0444", L"no-settings"})
+            folder_.WriteProfile(name, "saved");
+        ::DeleteFileW(folder_.Dock().SavedFile(L"no-settings", L"Settings.xml").c_str());
+        MakeFolder(folder_.Dock().Profile(L"empty"));
+        ::SetFileAttributesW(folder_.Dock().Profile(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        ::SetFileAttributesW(folder_.Dock().Profile(L"system").c_str(), FILE_ATTRIBUTE_SYSTEM);
+        WriteFileBytes(folder_.Dock().Profile(L"plain-file"), "not a folder");
+        // A whole set of files beside "profiles" and the live files above
+        // it: what a name that leaves "profiles" would reach.
+        MakeFolder(folder_.Path() + L"outside");
+        for (auto file : kProfileFileSet)
+            WriteFileBytes(folder_.Path() + L"outside\\" + std::wstring(file), FileContent("saved", file));
+    }
+    void TearDown() override {
+        for (auto file : kProfileFileSet)
+            ::SetFileAttributesW(folder_.Dock().LiveFile(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    TempDockFolder folder_;
+};
+
+TEST_P(ProfileSwitchTable, ChecksClosesRestoresStartsAndTellsTheOutcome) {
+    const SwitchCase& c = GetParam();
+    for (const std::wstring& file : c.readOnlyLiveFiles)
+        ::SetFileAttributesW(folder_.Dock().LiveFile(file).c_str(), FILE_ATTRIBUTE_READONLY);
+    const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+    const Tree before = TreeWithBytes(folder_.Path());
+
+    FakeDock dock(folder_, c.docks);
+    RecordingStatus status;
+    const SwitchResult result = SwitchToProfile(folder_.Dock(), c.name, c.scope, dock, status);
+
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result));
+    EXPECT_EQ(dock.calls, c.calls);
+    EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
+    // The dock starts after the restore, never before it.
+    for (const auto& tags : dock.liveAtStart) EXPECT_EQ(tags, c.liveAfter);
+    // A dock of ours that ran is running again, unless it refused to close.
+    EXPECT_EQ(dock.OursRunning(), c.docks.oursRunning || result == SwitchResult::Switched ||
+                                      result == SwitchResult::RestoreFailed);
+
+    std::vector<std::wstring> messages;
+    for (const StatusLine& line : status.lines)
+        if (line.kind == StatusLine::Kind::Message) messages.push_back(line.text);
+    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
+
+    EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
+    if (c.calls.empty()) {
+        EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "a refused switch changed something";
+    }
+    EXPECT_EQ(TreeListing(folder_.Path()).size(), before.size()) << "a temporary copy stayed behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProfileSwitchTable, testing::ValuesIn(kCases), NamedByWhat());
+}  // namespace

@@ -1,0 +1,73 @@
+#include "support/RunWatch.h"
+
+#include <algorithm>
+
+namespace {
+// Reads another process's working directory from its process parameters,
+// where the system keeps it; nullopt when it cannot be read (for instance
+// while the process ends). 64-bit layouts: the parameters at offset 0x20 of
+// the process environment block, the working directory's text at 0x38.
+std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
+    using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryInformation>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    struct BasicInformation {
+        PVOID exitStatus;
+        PVOID environmentBlock;
+        ULONG_PTR affinity[2];
+        ULONG_PTR id;
+        PVOID parentId;
+    } basic{};
+    if (!query || query(process, 0, &basic, sizeof basic, nullptr) != 0) return std::nullopt;
+
+    auto read = [&](const void* at, void* into, size_t size) {
+        SIZE_T copied = 0;
+        return ::ReadProcessMemory(process, at, into, size, &copied) && copied == size;
+    };
+    const char* parameters = nullptr;
+    if (!read(static_cast<const char*>(basic.environmentBlock) + 0x20, &parameters, sizeof parameters) || !parameters)
+        return std::nullopt;
+    struct CountedText {
+        USHORT length;
+        USHORT maximum;
+        const wchar_t* buffer;
+    } text{};
+    if (!read(parameters + 0x38, &text, sizeof text) || !text.buffer) return std::nullopt;
+    std::wstring directory(text.length / sizeof(wchar_t), L'\0');
+    if (!read(text.buffer, directory.data(), text.length)) return std::nullopt;
+    return directory;
+}
+}  // namespace
+
+RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox,
+                 std::chrono::milliseconds timeout) {
+    using namespace std::chrono_literals;
+    RunSeen seen;
+    auto remember = [](std::vector<std::wstring>& list, const std::wstring& value) {
+        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!(seen.exitCode = program.WaitForExit(0ms)) && std::chrono::steady_clock::now() < deadline) {
+        // The text and its length are read one after the other while the
+        // program may be changing them; only a reading that two reads agree
+        // on counts, so that a torn one is not taken for a directory.
+        auto directory = WorkingDirectoryOf(program.Handle());
+        if (directory && directory == WorkingDirectoryOf(program.Handle()))
+            if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
+                seen.workingDirectories.push_back(*directory);
+        for (HWND window : TopLevelWindowsOf(program.Id(), true)) {
+            const std::wstring windowClass = WindowClass(window);
+            if (windowClass != L"#32770") {
+                remember(seen.otherWindows, windowClass);
+                continue;
+            }
+            if (std::find(seen.messageBoxes.begin(), seen.messageBoxes.end(), window) != seen.messageBoxes.end())
+                continue;
+            seen.messageBoxes.push_back(window);
+            if (onMessageBox) onMessageBox(window);
+        }
+        ::Sleep(1);
+    }
+    return seen;
+}
+
