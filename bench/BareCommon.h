@@ -1,10 +1,17 @@
 #pragma once
-// What the bare benchmark programs share: their own folder, found the way
-// the product finds its own, and the copy of the dock's three files that
-// an automatic run makes.
+// What the bare benchmark programs and the driver share: their own folder,
+// found the way the product finds its own, the dock's three files, the look
+// for a running dock, and the plain file work of an automatic run. Each is
+// the least that does the job, so that a bare program is a floor.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <array>
 #include <string>
+
+#include "common/UniqueHandle.h"
+
+inline constexpr std::array<const wchar_t*, 3> kBareDockFiles{L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"};
 
 inline std::wstring BareOwnFolder() {
     wchar_t path[MAX_PATH * 4];
@@ -13,12 +20,57 @@ inline std::wstring BareOwnFolder() {
     return own.substr(0, own.find_last_of(L'\\') + 1);
 }
 
-// Copies the live files into profiles\autobackup-1 beside the program.
-inline void BareCopyThreeFiles() {
-    const std::wstring folder = BareOwnFolder();
-    const std::wstring target = folder + L"profiles\\autobackup-1\\";
-    ::CreateDirectoryW((folder + L"profiles").c_str(), nullptr);
-    ::CreateDirectoryW(target.c_str(), nullptr);
-    for (const wchar_t* name : {L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"})
-        ::CopyFileW((folder + name).c_str(), (target + name).c_str(), FALSE);
+// Every process is looked at, as the product does: a walk that stopped at the
+// first match would make the floor cheaper than any honest check.
+inline bool BareDockRuns() {
+    UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return false;
+    bool found = false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
+        if (::lstrcmpiW(entry.szExeFile, L"Tessarine.exe") == 0) found = true;
+    return found;
+}
+
+// A folder and everything in it; the names "." and ".." are the folder's own.
+inline void BareRemoveFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry{};
+    UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (search) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L'\\' + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                BareRemoveFolder(path);
+            } else {
+                ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(path.c_str());
+            }
+        } while (::FindNextFileW(search.get(), &entry));
+    }
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+// The copy an automatic run owes its user: the bytes reach the disk under a
+// temporary name beside the destination before one rename makes them the
+// destination, so a cut leaves the old file or the new one.
+inline bool BareCopyThroughTemporary(const std::wstring& from, const std::wstring& to) {
+    const std::wstring temporary = to + L".~bare.partial";
+    {
+        UniqueFileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        UniqueFileHandle target(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!source || !target) return false;
+        char buffer[64 * 1024];
+        for (DWORD read = 0; ::ReadFile(source.get(), buffer, sizeof buffer, &read, nullptr) && read > 0;) {
+            DWORD written = 0;
+            if (!::WriteFile(target.get(), buffer, read, &written, nullptr) || written != read) return false;
+        }
+        if (!::FlushFileBuffers(target.get())) return false;
+    }
+    return ::MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

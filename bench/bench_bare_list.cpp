@@ -1,21 +1,24 @@
-// The bare start-up: one window with a list box, shown. Given a folder
-// (with its trailing separator), it first fills the list with the names of
-// that folder's subfolders, in the order the search returns them, as a
-// plain enumeration plus LB_ADDSTRING does it.
+// The bare interactive start: one window with one list box, filled with the
+// names of the folders under profiles\ beside the program, in the order the
+// search returns them (a plain enumeration plus LB_ADDSTRING), then shown,
+// then the message loop: the least a profile list can do before it answers.
+// With "/status" the window also holds a rich-edit pane, as the main window
+// must: what that pane alone costs a start.
+#include <richedit.h>
+
 #include "BareCommon.h"
 
 namespace {
 void FillWithSubfolders(HWND list, const std::wstring& folder) {
     WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
+    UniqueFindHandle search(::FindFirstFileW((folder + L"*").c_str(), &entry));
+    if (!search) return;
     do {
         const bool dot = entry.cFileName[0] == L'.' &&
                          (entry.cFileName[1] == 0 || (entry.cFileName[1] == L'.' && entry.cFileName[2] == 0));
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !dot)
             ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.cFileName));
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.get(), &entry));
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,7 +40,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
                                     CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
     HWND list = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY,
                                   8, 8, 200, 200, window, nullptr, instance, nullptr);
-    if (commandLine && *commandLine) FillWithSubfolders(list, commandLine);
+    if (::wcsstr(commandLine, L"/status") && ::LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 216, 8,
+                          160, 200, window, nullptr, instance, nullptr);
+    FillWithSubfolders(list, BareOwnFolder() + L"profiles\\");
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
     MSG message;

@@ -8,17 +8,21 @@
 //
 // Case file: one case per line, fields separated by tabs (UTF-8):
 //   label  kind  working-folder  command-line  list-count  status-text
+//   [pause-ms  [setup]]
 // kind "exit": time from CreateProcess until the process has ended.
 // kind "window": time from CreateProcess until the process shows a visible
 //   top-level window holding a list box with exactly list-count entries and,
 //   when status-text is not "-", a rich-edit pane whose text contains it.
 //   The driver finds this by polling (FindWindow-style enumeration and
 //   LB_GETCOUNT), reads the peak working set, then ends the process.
+// Before every run, untimed: the driver waits until no Tessarine.exe runs,
+// then, with setup "generations", lays out profiles\autobackup-1..3 in the
+// working folder afresh (each a copy of the three live files, nothing
+// else in profiles\), then sleeps pause-ms (default 0).
 //
 // Usage: bench_driver <case file> <rounds> [<warm-up rounds>]
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "BareCommon.h"
+
 namespace {
 struct Case {
     std::wstring label, kind, folder, commandLine, statusText;
     LRESULT listCount = 0;
+    DWORD pauseMs = 0;
+    bool freshGenerations = false;
 };
 
 std::wstring Wide(const std::string& text) {
@@ -57,7 +65,9 @@ std::vector<Case> ReadCases(const std::wstring& path) {
             continue;
         }
         cases.push_back({Wide(fields[0]), Wide(fields[1]), Wide(fields[2]), Wide(fields[3]),
-                         fields[5] == "-" ? L"" : Wide(fields[5]), std::strtol(fields[4].c_str(), nullptr, 10)});
+                         fields[5] == "-" ? L"" : Wide(fields[5]), std::strtol(fields[4].c_str(), nullptr, 10),
+                         fields.size() > 6 ? std::strtoul(fields[6].c_str(), nullptr, 10) : 0,
+                         fields.size() > 7 && fields[7] == "generations"});
     }
     return cases;
 }
@@ -76,18 +86,20 @@ double Now() {
 // The product refuses to work while a dock runs; a dock started by the
 // previous automatic run (a program that ends at once) must be gone first.
 void WaitUntilNoDockRuns() {
-    for (int attempt = 0; attempt < 5000; ++attempt) {
-        bool found = false;
-        HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32W entry{};
-        entry.dwSize = sizeof entry;
-        if (snapshot != INVALID_HANDLE_VALUE) {
-            for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-                if (::lstrcmpiW(entry.szExeFile, L"Tessarine.exe") == 0) found = true;
-            ::CloseHandle(snapshot);
-        }
-        if (!found) return;
-        ::Sleep(2);
+    for (int attempt = 0; attempt < 5000 && BareDockRuns(); ++attempt) ::Sleep(2);
+}
+
+// Every automatic run then starts from the same three generations, whatever
+// the previous run (ours or the floor's) left behind.
+void LayOutGenerations(const std::wstring& folder) {
+    const std::wstring profiles = folder + L"\\profiles";
+    BareRemoveFolder(profiles);
+    ::CreateDirectoryW(profiles.c_str(), nullptr);
+    for (int number = 1; number <= 3; ++number) {
+        const std::wstring generation = profiles + L"\\autobackup-" + std::to_wstring(number) + L'\\';
+        ::CreateDirectoryW(generation.c_str(), nullptr);
+        for (const wchar_t* name : kBareDockFiles)
+            ::CopyFileW((folder + L'\\' + name).c_str(), (generation + name).c_str(), FALSE);
     }
 }
 
@@ -140,15 +152,27 @@ struct Sample {
 
 Sample RunOnce(const Case& c) {
     WaitUntilNoDockRuns();
+    if (c.freshGenerations) LayOutGenerations(c.folder);
+    ::Sleep(c.pauseMs);
     std::wstring commandLine = c.commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const double start = Now();
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, c.folder.c_str(),
-                          &startup, &process)) {
-        std::fprintf(stderr, "cannot start %ls (error %lu)\n", c.commandLine.c_str(), ::GetLastError());
-        return {};
+    double start = 0;
+    // Under heavy load Wine's process creation now and then fails with an
+    // internal error that a second try does not meet. The timing starts
+    // again with the try that succeeds, after the same rest.
+    for (int attempt = 1;; ++attempt) {
+        start = Now();
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, c.folder.c_str(),
+                             &startup, &process))
+            break;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+            std::fprintf(stderr, "cannot start %ls (error %lu)\n", c.commandLine.c_str(), error);
+            return {};
+        }
+        ::Sleep(c.pauseMs);
     }
     Sample sample;
     if (c.kind == L"exit") {

@@ -46,14 +46,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     phases.Mark();
     Application& app = Application::Instance();
     app.Initialize(instance);
-    app.showMainForm = false;
+    app.showMainWindow = false;
     phases.Mark();
 
     TForm1 form1;
     TForm2 form2;
     TformManager formManager(form1, form2);
     GuardHandler([&] { formManager.Create(); });
-    app.SetMainForm(&formManager);
+    app.SetMainWindow(&formManager);
     phases.Mark();
     GuardHandler([&] { form1.Create(); });
     phases.Mark();

@@ -6,14 +6,17 @@
 # of the medians. Not a test: nothing here passes or fails.
 #
 #   bash bench/run.sh [build folder]      (default: build-bench)
-# Environment: RUNS (rounds per case, default 15), STATUS_RUNS (default 3),
-#   PROFILES (profiles in the scale case, default 10000), SKIP_BUILD=1.
+# Environment: RUNS (rounds per case, default 21), STATUS_RUNS (default 3),
+#   PROFILES (profiles in the scale case, default 10000), PAUSE_MS (the rest
+#   before every run, default 250), SKIP_BUILD=1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-export BUILD_DIR="${1:-${BUILD_DIR:-$root/build-bench}}"
-RUNS="${RUNS:-15}"
+# Absolute, because Wine takes its prefix (inside the build folder) only so.
+export BUILD_DIR="$(realpath -m "${1:-${BUILD_DIR:-$root/build-bench}}")"
+RUNS="${RUNS:-21}"
 STATUS_RUNS="${STATUS_RUNS:-3}"
 PROFILES="${PROFILES:-10000}"
+PAUSE_MS="${PAUSE_MS:-250}"
 
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -35,58 +38,65 @@ rm -rf "$work"
 mkdir -p "$work"
 win() { echo "Z:${1//\//\\}"; }
 
-# A dock folder: the program given (under its own name), a dock that ends at
-# once as Tessarine.exe, and three live files of a realistic size.
-dock_folder() { # folder program
-  mkdir -p "$1"
-  cp "$2" "$1/"
-  cp "$bin/bench_quit_at_once.exe" "$1/Tessarine.exe"
-  head -c 24000 /dev/urandom | base64 >"$1/DockItems.xml"
-  head -c 6000 /dev/urandom | base64 >"$1/DockletsData.xml"
-  head -c 3000 /dev/urandom | base64 >"$1/Settings.xml"
-}
-three_generations() { # folder
-  local g
-  for g in 1 2 3; do
-    mkdir -p "$1/profiles/autobackup-$g"
-    cp "$1"/*.xml "$1/profiles/autobackup-$g/"
-  done
+# A dock folder: the programs given (under their own names), a dock that
+# ends at once as Tessarine.exe, and three live files of a realistic size.
+dock_folder() { # folder program...
+  local folder="$1"
+  shift
+  mkdir -p "$folder"
+  cp "$@" "$folder/"
+  cp "$bin/bench_quit_at_once.exe" "$folder/Tessarine.exe"
+  head -c 24000 /dev/urandom | base64 >"$folder/DockItems.xml"
+  head -c 6000 /dev/urandom | base64 >"$folder/DockletsData.xml"
+  head -c 3000 /dev/urandom | base64 >"$folder/Settings.xml"
 }
 
 product="$bin/TessarineProfileManager.exe"
-dock_folder "$work/auto-ours" "$product";              three_generations "$work/auto-ours"
-dock_folder "$work/auto-bare" "$bin/bench_bare_auto.exe"; three_generations "$work/auto-bare"
-dock_folder "$work/auto-copy" "$bin/bench_bare_copy.exe"; three_generations "$work/auto-copy"
-cp "$bin/bench_bare_imports.exe" "$work/auto-copy/"
-cp "$bin/bench_phases.exe" "$work/auto-ours/"
-cp "$bin/bench_bare_auto_themed.exe" "$work/auto-bare/"
-dock_folder "$work/start-none" "$product"
-dock_folder "$work/start-many" "$product"
+bare_list="$bin/bench_bare_list_themed.exe"
+# The automatic runs' folders get their three generations from the driver,
+# afresh before every run.
+dock_folder "$work/auto-ours" "$product" "$bin/bench_phases.exe"
+dock_folder "$work/auto-floor" "$bin/bench_floor_auto_themed.exe" "$bin/bench_floor_auto.exe" \
+  "$bin/bench_bare_imports.exe"
+# Interactive starts: twenty real profiles; none; the scale case's many.
+dock_folder "$work/start-20" "$product" "$bare_list" "$bin/bench_bare_list.exe" "$bin/bench_phases.exe"
+for n in $(seq -w 1 20); do
+  mkdir -p "$work/start-20/profiles/profile-$n"
+  cp "$work/start-20"/*.xml "$work/start-20/profiles/profile-$n/"
+done
+dock_folder "$work/start-none" "$product" "$bare_list"
+dock_folder "$work/start-many" "$product" "$bare_list"
 mkdir -p "$work/start-many/profiles"
 (cd "$work/start-many/profiles" && seq -f 'profile-%05g' 1 "$PROFILES" | xargs mkdir)
-dock_folder "$work/bare-list" "$bin/bench_bare_list.exe"
-cp "$bin/bench_bare_list_themed.exe" "$work/bare-list/"
-mkdir -p "$work/bare-list/empty"
 
 cases="$work/cases.txt"
-{
-  printf 'auto_ours\texit\t%s\t"%s" /auto\t0\t-\n' "$(win "$work/auto-ours")" "$(win "$work/auto-ours/TessarineProfileManager.exe")"
-  printf 'auto_phases\texit\t%s\t"%s" /auto\t0\t-\n' "$(win "$work/auto-ours")" "$(win "$work/auto-ours/bench_phases.exe")"
-  printf 'auto_bare\texit\t%s\t"%s"\t0\t-\n' "$(win "$work/auto-bare")" "$(win "$work/auto-bare/bench_bare_auto.exe")"
-  printf 'auto_bare_dock\texit\t%s\t"%s" /dock\t0\t-\n' "$(win "$work/auto-bare")" "$(win "$work/auto-bare/bench_bare_auto.exe")"
-  printf 'auto_bare_themed\texit\t%s\t"%s"\t0\t-\n' "$(win "$work/auto-bare")" "$(win "$work/auto-bare/bench_bare_auto_themed.exe")"
-  printf 'auto_imports\texit\t%s\t"%s"\t0\t-\n' "$(win "$work/auto-copy")" "$(win "$work/auto-copy/bench_bare_imports.exe")"
-  printf 'auto_copy\texit\t%s\t"%s"\t0\t-\n' "$(win "$work/auto-copy")" "$(win "$work/auto-copy/bench_bare_copy.exe")"
-  printf 'start_ours\twindow\t%s\t"%s"\t0\tCould not find any Backups.\n' "$(win "$work/start-none")" "$(win "$work/start-none/TessarineProfileManager.exe")"
-  printf 'start_bare\twindow\t%s\t"%s"\t0\t-\n' "$(win "$work/bare-list")" "$(win "$work/bare-list/bench_bare_list.exe")"
-  printf 'start_bare_themed\twindow\t%s\t"%s"\t0\t-\n' "$(win "$work/bare-list")" "$(win "$work/bare-list/bench_bare_list_themed.exe")"
-  printf 'many_ours\twindow\t%s\t"%s"\t%s\t%s Backups loaded.\n' "$(win "$work/start-many")" "$(win "$work/start-many/TessarineProfileManager.exe")" "$PROFILES" "$PROFILES"
-  printf 'many_bare\twindow\t%s\t"%s" %s\t%s\t-\n' "$(win "$work/bare-list")" "$(win "$work/bare-list/bench_bare_list.exe")" "$(win "$work/start-many/profiles/")" "$PROFILES"
-  printf 'none_bare\twindow\t%s\t"%s" %s\t0\t-\n' "$(win "$work/bare-list")" "$(win "$work/bare-list/bench_bare_list.exe")" "$(win "$work/bare-list/empty/")"
-} >"$cases"
+# One case: label kind folder program arguments list-count status-text setup.
+add_case() {
+  printf '%s\t%s\t%s\t"%s"%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$(win "$work/$3")" "$(win "$work/$3/$4")" \
+    "${5:+ $5}" "$6" "$7" "$PAUSE_MS" "$8" >>"$cases"
+}
+: >"$cases"
+# Automatic runs: until the process ends, three generations before each.
+add_case auto_ours exit auto-ours TessarineProfileManager.exe /auto 0 - generations
+add_case auto_floor exit auto-floor bench_floor_auto_themed.exe /auto 0 - generations
+add_case auto_floor_plain exit auto-floor bench_floor_auto.exe /auto 0 - generations
+add_case auto_imports exit auto-floor bench_bare_imports.exe /auto 0 - generations
+add_case auto_phases exit auto-ours bench_phases.exe /auto 0 - generations
+# Interactive starts: until a visible window's list box answers with the
+# number of profiles, the same condition for every side.
+add_case start_ours window start-20 TessarineProfileManager.exe '' 20 - -
+add_case start_bare window start-20 bench_bare_list_themed.exe '' 20 - -
+add_case start_bare_plain window start-20 bench_bare_list.exe '' 20 - -
+add_case start_bare_status window start-20 bench_bare_list_themed.exe /status 20 - -
+add_case start_phases window start-20 bench_phases.exe '' 20 - -
+# The scale case: the product's list is filled when its status line says so.
+add_case none_ours window start-none TessarineProfileManager.exe '' 0 'Could not find any Backups.' -
+add_case many_ours window start-many TessarineProfileManager.exe '' "$PROFILES" "$PROFILES Backups loaded." -
+add_case none_bare window start-none bench_bare_list_themed.exe '' 0 - -
+add_case many_bare window start-many bench_bare_list_themed.exe '' "$PROFILES" - -
 
 samples="$work/samples.txt"
-echo "Measuring: $RUNS rounds of every case, interleaved (plus one warm-up round)..." >&2
+echo "Measuring: $RUNS rounds of every case, interleaved (plus one warm-up round), $PAUSE_MS ms before each run..." >&2
 wine "$bin/bench_driver.exe" "$(win "$cases")" "$RUNS" 1 </dev/null | tr -d '\r' >"$samples"
 echo "Status log: $STATUS_RUNS runs of 5,000 lines..." >&2
 wine "$bin/bench_status_log.exe" "$STATUS_RUNS" 5000 </dev/null | tr -d '\r' >>"$samples"
@@ -106,51 +116,75 @@ stats() { # label unit
       printf "%.1f %.1f %.1f %d\n", v[1], m, v[NR], NR }'
 }
 median() { stats "$1" "$2" | awk '{print $2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "n/a" && b + 0 > 0) printf "%.2f", a / b; else print "n/a" }'; }
 row() { # figure unit ours-label base-label goal
-  local o b
+  local omin omed omax on bmin bmed bmax bn
   read -r omin omed omax on <<<"$(stats "$3" "$2")"
   read -r bmin bmed bmax bn <<<"$(stats "$4" "$2")"
   printf '| %s | %s / **%s** / %s | %s / **%s** / %s | %s | %s |\n' "$1" "$omin" "$omed" "$omax" \
     "$bmin" "$bmed" "$bmax" "$(ratio "$omed" "$bmed")" "$5"
 }
+# A goal's line: its ratio of medians against its bound, and the samples.
+goal() { # name unit ours-label base-label bound
+  local r n
+  r=$(ratio "$(median "$3" "$2")" "$(median "$4" "$2")")
+  n=$(stats "$3" "$2" | awk '{print $4}')
+  printf -- '- %s: **%s** (goal <= %s, %s), %s samples a side\n' "$1" "$r" "$5" \
+    "$(awk -v r="$r" -v g="$5" 'BEGIN { if (r == "n/a") print "no result"; else print (r + 0 <= g + 0) ? "met" : "missed" }')" "$n"
+}
 
-many_extra=$(awk -v a="$(median many_ours ms)" -v b="$(median start_ours ms)" 'BEGIN {printf "%.1f", a - b}')
+many_extra=$(awk -v a="$(median many_ours ms)" -v b="$(median none_ours ms)" 'BEGIN {printf "%.1f", a - b}')
 bare_extra=$(awk -v a="$(median many_bare ms)" -v b="$(median none_bare ms)" 'BEGIN {printf "%.1f", a - b}')
 
-echo
-echo "Benchmark run of $(date -u '+%Y-%m-%d %H:%M UTC'): $RUNS rounds per case (status log: $STATUS_RUNS runs)"
-echo "Machine: $(nproc) CPUs, $(lscpu | awk -F: '/Model name/ {gsub(/^ +/, "", $2); print $2; exit}'), $(wine --version 2>/dev/null)"
-echo
-echo '| Figure | Ours min / **median** / max | Baseline min / **median** / max | Ratio of medians | Goal |'
-echo '|---|---|---|---|---|'
-row '1. Automatic run, ms (vs hidden window + rich edit + 3 copies)' ms auto_ours auto_bare '<= 1.15'
-row '1. Automatic run, ms (vs the floor: 3 copies only)' ms auto_ours auto_copy 'none (floor)'
-echo '| *Explaining 1:* | | | | |'
-row '1a. Automatic run vs bare run that also starts the dock (CreateProcess)' ms auto_ours auto_bare_dock '-'
-row '1b. Bare run with our manifest vs bare run' ms auto_bare_themed auto_bare '-'
-row '1c. Empty program with our imports and manifest vs bare run' ms auto_imports auto_bare '-'
-row '2. Start-up to visible window with list filled, ms (vs one window + list box)' ms start_ours start_bare '<= 1.3'
-row '2a. Start-up vs one window + list box with our manifest' ms start_ours start_bare_themed '-'
-row "3. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder)" ms many_ours many_bare '-'
-printf '| 3. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
-  "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
-row '4. Status log, us per line: last 500 (ours) vs first 500 (baseline) of 5,000' us_per_line status_last500 status_first500 '<= 1.5'
-row '5. Peak working set of an interactive start, KB (vs one window + list box)' peak_ws_kb start_ours start_bare '<= 1.2'
-row '5a. Peak working set vs one window + list box with our manifest' peak_ws_kb start_ours start_bare_themed '-'
-printf '| 5. Executable size, bytes (as built / stripped) | %s / %s | - | - | < 1,572,864 |\n' "$exe_bytes" "$stripped_bytes"
-echo
-echo "Imported DLLs: $dlls"
-# Where an automatic run's time goes: medians, in ms after the process was
-# created, of the end of each step of the start (bench_phases, a copy of
-# the program's entry).
-if [ -f "$work/auto-ours/phases.txt" ]; then
-  printf 'Automatic run, end of each step (median ms after the process was created):'
-  for step in main initialize formManager form1 form2 run; do
-    printf ' %s %s;' "$step" "$(grep '^ended:' "$work/auto-ours/phases.txt" |
+# Where a start's time goes: medians, in ms after the process was created,
+# of the end of each step of the start (bench_phases, a copy of the
+# program's entry), from the lines it wrote at the given moment.
+phases() { # title file moment steps...
+  local title="$1" file="$2" moment="$3" step
+  shift 3
+  [ -f "$file" ] || return 0
+  printf '%s, end of each step (median ms after the process was created):' "$title"
+  for step in "$@"; do
+    printf ' %s %s;' "$step" "$(grep "^$moment:" "$file" |
       awk -v k="$step" '{for (i = 2; i < NF; i += 2) if ($i == k) print $(i + 1)}' | sort -g |
       awk '{v[NR] = $1} END {printf "%.0f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')"
   done
   echo
-fi
+}
+
+table="$work/table.md"
+{
+echo "Benchmark run of $(date -u '+%Y-%m-%d %H:%M UTC'): $RUNS rounds per case, $PAUSE_MS ms before each run (status log: $STATUS_RUNS runs)"
+echo "Machine: $(nproc) CPUs, $(lscpu | awk -F: '/Model name/ {gsub(/^ +/, "", $2); print $2; exit}'), $(wine --version 2>/dev/null), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo '| Figure | Ours min / **median** / max | Baseline min / **median** / max | Ratio of medians | Goal |'
+echo '|---|---|---|---|---|'
+row '1. Automatic run (/auto), ms, vs its floor (hidden windows + rich edit, process walk, rotation, 3 copies via temporary files, ShellExecute; our manifest)' ms auto_ours auto_floor '<= 1.05'
+echo '| *Explaining 1:* | | | | |'
+row '1a. The floor with our manifest vs without' ms auto_floor auto_floor_plain '-'
+row '1b. Empty program with our imports and manifest vs the floor' ms auto_imports auto_floor '-'
+row '2. Interactive start until the visible list holds 20 profiles, ms (vs one window + list box filled from the same folder, our manifest)' ms start_ours start_bare '<= 1.25'
+row '3. Peak working set of that interactive start, KB (vs one window + list box, our manifest)' peak_ws_kb start_ours start_bare '<= 1.1'
+echo '| *Explaining 2 and 3:* | | | | |'
+row '2a. Interactive start vs one window + list box without manifest' ms start_ours start_bare_plain '-'
+row '2b. One window + list box + rich-edit pane vs without the pane (both our manifest)' ms start_bare_status start_bare '-'
+row '3a. Peak working set vs one window + list box without manifest' peak_ws_kb start_ours start_bare_plain '-'
+row '3b. Peak working set, one window + list box + rich-edit pane vs without the pane (both our manifest)' peak_ws_kb start_bare_status start_bare '-'
+row "4. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder, our manifest)" ms many_ours many_bare '-'
+printf '| 4. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
+  "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
+row '5. Status log, us per line: last 500 (ours) vs first 500 (baseline) of 5,000' us_per_line status_last500 status_first500 '<= 1.5'
+printf '| 6. Executable size, bytes (as built / stripped) | %s / %s | - | - | < 1,572,864 |\n' "$exe_bytes" "$stripped_bytes"
+echo
+echo "Goals (ratio of medians):"
+goal '1. Automatic run vs its floor' ms auto_ours auto_floor 1.05
+goal '2. Interactive start to a filled list vs one list window' ms start_ours start_bare 1.25
+goal '3. Peak working set of an interactive start vs one list window' peak_ws_kb start_ours start_bare 1.1
+echo
+echo "Imported DLLs: $dlls"
+phases 'Automatic run' "$work/auto-ours/phases.txt" ended main initialize formManager form1 form2 run
+phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop main initialize formManager form1 form2
+} | tee "$table"
+echo
+echo "Table: $table"
 echo "Raw samples: $samples"
