@@ -1,16 +1,12 @@
-// A profiling copy of the program's entry (src/app/main.cpp), linked against
-// the same libraries: it does exactly what the program does at start and
-// appends, to phases.txt in the working folder, how many milliseconds after
-// the process was created each step of the start ended. Used to find where
-// the start-up time goes; keep it in step with main.cpp.
+// The program's own run (RunProgram, as main calls it), which appends to
+// phases.txt in the working folder how many milliseconds after the process
+// was created each step of the start ended. Used to find where the start-up
+// time goes.
 #include <windows.h>
 
 #include <cstdio>
 
-#include "win/Application.h"
-#include "ui/TessarineProfileManager.h"
-#include "ui/formEnterName.h"
-#include "ui/formInfo.h"
+#include "app/Program.h"
 
 namespace {
 double SinceProcessCreated() {
@@ -44,23 +40,5 @@ struct Phases {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Phases phases;
     phases.Mark();
-    Application& app = Application::Instance();
-    app.Initialize(instance);
-    app.showMainWindow = false;
-    phases.Mark();
-
-    TForm1 form1;
-    TForm2 form2;
-    TformManager formManager(form1, form2);
-    GuardHandler([&] { formManager.Create(); });
-    app.SetMainWindow(&formManager);
-    phases.Mark();
-    GuardHandler([&] { form1.Create(); });
-    phases.Mark();
-    GuardHandler([&] { form2.Create(); });
-    phases.Mark();
-
-    app.Run(showCommand);
-    phases.Mark();
-    return 0;
+    return RunProgram(instance, showCommand, [&](const char*) { phases.Mark(); });
 }

@@ -45,9 +45,11 @@ constexpr ControlSpec kControls[] = {
     {Id::idRadio1, L"Button", L"Dock Items and Docklets Data only", 155, 181, 199, 23, BS_AUTORADIOBUTTON},
     {Id::idRadio2, L"Button", L"Complete Profile", 155, 204, 199, 23, BS_AUTORADIOBUTTON},
     {Id::idRadioGroup1, L"Static", L"Restore options   ", 147, 144, 209, 89, SS_OWNERDRAW | WS_CLIPSIBLINGS | WS_GROUP},
+    // The status pane is made with the window: every run writes its lines
+    // there, also one that never shows the window.
     {Id::idRichEdit1, MSFTEDIT_CLASS, L"", 8, 224, 129, 73,
      ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-     WS_EX_CLIENTEDGE, kPaneFont},
+     WS_EX_CLIENTEDGE, kPaneFont, 0, true},
     {Id::idLabel1, L"Static", L"Backups:", 147, 40, 43, 13, kLabel},
     {Id::idLabel2, L"Static", L"Tessarine", 8, 144, 124, 19, kLargeLabel, 0, kLargeBold},
     {Id::idLabel3, L"Static", L"Profile Manager", 8, 168, 110, 19, kLargeLabel, 0, kLarge},
@@ -84,9 +86,6 @@ void TformManager::FormCreate() {
     // the dock's files.
     RemoveLeftoverCopies(dock_);
     statusLog_.Attach(Control(Id::idRichEdit1));
-    PassTabOn(Control(Id::idRichEdit1));
-    ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
-    ApplyListItemHeight();
 
     Application& app = Application::Instance();
     if (IsAutoMode(app.Arguments())) {
@@ -210,6 +209,9 @@ void TformManager::LoadPictures() {
 }
 
 void TformManager::OnPrepareForShowing() {
+    PassTabOn(Control(Id::idRichEdit1));
+    ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
+    ApplyListItemHeight();
     // A picture that cannot be shown is reported and left blank; the program
     // works without it.
     GuardHandler([&] { LoadPictures(); });

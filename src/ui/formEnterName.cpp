@@ -35,7 +35,7 @@ wchar_t Edit1KeyPress(wchar_t key) {
 
 TForm1::TForm1() : Form(kForm, kControls) {}
 
-void TForm1::FormCreate() { ::SetWindowSubclass(Control(Id::idEdit1), FilterKeys, 1, 0); }
+void TForm1::OnPrepareForShowing() { ::SetWindowSubclass(Control(Id::idEdit1), FilterKeys, 1, 0); }
 
 std::wstring TForm1::Text() const { return WindowText(Control(Id::idEdit1)); }
 

@@ -20,7 +20,7 @@ public:
     std::wstring Text() const;
 
 protected:
-    void FormCreate() override;
+    void OnPrepareForShowing() override;
     void OnCommand(int id, int notification, HWND control) override;
     bool OnDialogKey(const MSG& key) override;
 };

@@ -56,7 +56,7 @@ TForm2::TForm2() : Form(kForm, kControls) {}
 
 // The memo keeps Enter for itself, so that Enter never presses OK; Tab
 // still leads to the OK button.
-void TForm2::FormCreate() { PassTabOn(Control(Id::idMemo1)); }
+void TForm2::OnPrepareForShowing() { PassTabOn(Control(Id::idMemo1)); }
 
 void TForm2::OnCommand(int id, int notification, HWND) {
     // OK closes the window like its close box: the result is cancel.

@@ -8,7 +8,7 @@ public:
     TForm2();
 
 protected:
-    void FormCreate() override;
+    void OnPrepareForShowing() override;
     void OnCommand(int id, int notification, HWND control) override;
     HBRUSH OnCtlColorStatic(HDC dc, HWND control) override;
     bool OnDialogKey(const MSG& key) override;

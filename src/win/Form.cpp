@@ -120,21 +120,34 @@ void Form::Create() {
     dpi_ = WindowDpi(window_);
     ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Controls are created in tab order, which is their order in the table.
-    for (const ControlSpec& control : controls_) {
-        ::CreateWindowExW(control.exStyle, control.className, control.text, WS_CHILD | WS_VISIBLE | control.style,
-                          0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                          app.Module(), nullptr);
-    }
-    // The fonts, the controls' places and the icons wait for the first
-    // showing: a window that is never shown (all of them in auto mode)
+    // The other controls, their fonts and places, and the icons wait for the
+    // first showing: a window that is never shown (all of them in auto mode)
     // never pays for them.
+    MakeControls(true);
     FormCreate();
+}
+
+void Form::MakeControls(bool withWindow) {
+    HWND previous = HWND_TOP;
+    for (const ControlSpec& control : controls_) {
+        HWND child = Control(control.id);
+        if (!child && control.madeWithWindow == withWindow)
+            child = ::CreateWindowExW(control.exStyle, control.className, control.text,
+                                      WS_CHILD | WS_VISIBLE | control.style, 0, 0, 0, 0, window_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                      Application::Instance().Module(), nullptr);
+        if (!child) continue;
+        // The tab order is the order of the controls among their siblings,
+        // which must be that of the table, whenever each was made.
+        ::SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = child;
+    }
 }
 
 void Form::PrepareForShowing() {
     if (prepared_) return;
     prepared_ = true;
+    MakeControls(false);
     PlaceControls();
     SetIcons();
     OnPrepareForShowing();

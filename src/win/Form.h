@@ -36,6 +36,10 @@ struct ControlSpec {
     // table leaves between them, this control starts that gap after it and
     // keeps its right edge.
     int besideLabel = 0;
+    // Made with the window, for a window that is used before it is shown
+    // (the main window's status pane, which the automatic run writes to).
+    // Every other control is made at the window's first showing.
+    bool madeWithWindow = false;
 };
 
 struct FormSpec {
@@ -57,7 +61,8 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    // Creates the window and its controls hidden, then runs FormCreate.
+    // Creates the window hidden, with the controls made with it, then runs
+    // FormCreate.
     void Create();
     HWND Handle() const noexcept override { return window_; }
     HWND Control(int id) const noexcept { return ::GetDlgItem(window_, id); }
@@ -91,9 +96,9 @@ protected:
     // Close box, Alt+F4: ends a modal showing with mrCancel; the main form
     // requests termination.
     virtual void OnClose();
-    // Makes what only a shown window needs: the controls' fonts and places
-    // (and with them the labels' widths), the icons, and what
-    // OnPrepareForShowing adds. Done once, at the first showing at the
+    // Makes what only a shown window needs: the rest of its controls, their
+    // fonts and places (and with them the labels' widths), the icons, and
+    // what OnPrepareForShowing adds. Done once, at the first showing at the
     // latest, or earlier by a window that writes into a control before it
     // is shown.
     void PrepareForShowing();
@@ -122,6 +127,7 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void MakeControls(bool withWindow);
     void PlaceControls();
     RECT Placement(const ControlSpec& control);
     int TextWidth(const ControlSpec& label);
