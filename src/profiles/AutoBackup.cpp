@@ -64,10 +64,10 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
         if (!Exists(folders.third) && ::MoveFileExW(folders.trash.c_str(), folders.third.c_str(), MOVEFILE_WRITE_THROUGH))
             SetHidden(folders.third, false);
         else
-            RemoveFolderQuietly(folders.trash);
+            RemoveFolderTree(folders.trash);
     }
     for (const std::wstring* ours : {&folders.staging, &folders.copy})
-        if (Exists(*ours)) RemoveFolderQuietly(*ours);
+        if (Exists(*ours)) RemoveFolderTree(*ours);
     // A generation is never hidden; one an earlier version of the program
     // named and was cut off before it showed it again is shown now.
     for (const std::wstring* generation : {&folders.first, &folders.second, &folders.third})
@@ -88,7 +88,7 @@ bool ShiftGenerations(const Generations& folders) {
         CreateFolder(folders.copy);
         SetHidden(folders.copy, true);
         if (!CopyFolderSafely(folders.second, folders.copy)) {
-            RemoveFolderQuietly(folders.copy);
+            RemoveFolderTree(folders.copy);
             return false;
         }
     }
@@ -113,10 +113,10 @@ bool ShiftGenerations(const Generations& folders) {
     if (!shifted) {
         journal.Undo();
         SetHidden(folders.third, false);
-        if (Exists(folders.copy)) RemoveFolderQuietly(folders.copy);
+        if (Exists(folders.copy)) RemoveFolderTree(folders.copy);
         return false;
     }
-    if (Exists(folders.trash)) RemoveFolderQuietly(folders.trash);
+    if (Exists(folders.trash)) RemoveFolderTree(folders.trash);
     return true;
 }
 }  // namespace
@@ -146,7 +146,7 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
             else
                 status.StatusError(L"Backup failed!");
         }
-        if (Exists(folders.staging)) RemoveFolderQuietly(folders.staging);
+        if (Exists(folders.staging)) RemoveFolderTree(folders.staging);
     } catch (...) {
         ShowRunTimeError(status);
         status.StatusError(L"Backup failed!");

@@ -63,18 +63,6 @@ bool CopyContents(HANDLE source, HANDLE target) {
     return true;
 }
 
-bool ShellDelete(const std::wstring& path, FILEOP_FLAGS flags) {
-    // The shell takes a list of names, each ended by a null, the list by a
-    // second one.
-    std::wstring from = path;
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = flags;
-    return ::SHFileOperationW(&operation) == 0;
-}
-
 // The same path in the form that Windows takes literally: no device names,
 // no trailing dots or blanks dropped, no length limit of MAX_PATH. Windows
 // no longer tidies such a path, so the folder it lies in is made full first;
@@ -218,10 +206,16 @@ bool ForEachEntry(const std::wstring& folder, const std::function<bool(const Fol
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool DeleteFolder(const std::wstring& path) { return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION); }
-
-bool RemoveFolderQuietly(const std::wstring& path) {
-    return ShellDelete(path, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
+bool DeleteFolder(const std::wstring& path) {
+    // The shell takes a list of names, each ended by a null, the list by a
+    // second one.
+    std::wstring from = path;
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
+    return ::SHFileOperationW(&operation) == 0;
 }
 
 bool RemoveFolderTree(const std::wstring& folder) {

@@ -91,13 +91,10 @@ void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstr
 // may show its own error messages; true when the shell reports success.
 bool DeleteFolder(const std::wstring& path);
 
-// Removes one of our own working folders for good through the shell; never
-// shows a window, since the automatic run has none.
-bool RemoveFolderQuietly(const std::wstring& path);
-
 // Removes folder with everything in it for good, through "\\?\" paths, so
 // that a folder named like a device ("aux") or one whose paths are longer
-// than the classic limit goes too. Read-only files are removed as well; a
+// than the classic limit goes too. It never shows a window, so it also
+// serves for the program's own working folders, also in the automatic run. Read-only files are removed as well; a
 // link to a folder elsewhere is removed, never followed. True when the
 // folder is gone; false when it was not there or something in it stayed.
 // folder is a full path without a trailing separator.

@@ -35,7 +35,7 @@ void RemoveAbandonedBackupFolders(const DockFolder& dock) {
     ForEachEntry(dock.Profiles(), [&](const FolderEntry& entry) {
         const auto owner = BackupFolderOwner(entry.name);
         if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner)))
-            RemoveFolderQuietly(dock.Profile(entry.name));
+            RemoveFolderTree(dock.Profile(entry.name));
         return true;
     });
 }
@@ -53,7 +53,7 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusS
     // it out by its name, and a profile is never left hidden.
     SetHidden(folder, false);
     if (::MoveFileExW(folder.c_str(), profile.c_str(), MOVEFILE_WRITE_THROUGH)) return allCopied;
-    RemoveFolderQuietly(folder);
+    RemoveFolderTree(folder);
     status.StatusError(L"Backup failed!");
     return false;
 }

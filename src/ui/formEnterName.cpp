@@ -1,6 +1,6 @@
 #include "ui/formEnterName.h"
 
-#include <commctrl.h>
+#include "win/CommonControls.h"
 
 #include "common/WindowText.h"
 
@@ -23,7 +23,7 @@ LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lPara
         if (key == L'\0') return 0;
         wParam = key;
     }
-    return ::DefSubclassProc(edit, message, wParam, lParam);
+    return DefaultSubclassProcedure(edit, message, wParam, lParam);
 }
 }  // namespace
 
@@ -35,7 +35,7 @@ wchar_t Edit1KeyPress(wchar_t key) {
 
 TForm1::TForm1() : Form(kForm, kControls) {}
 
-void TForm1::OnPrepareForShowing() { ::SetWindowSubclass(Control(Id::idEdit1), FilterKeys, 1, 0); }
+void TForm1::OnPrepareForShowing() { Subclass(Control(Id::idEdit1), FilterKeys, 1); }
 
 std::wstring TForm1::Text() const { return WindowText(Control(Id::idEdit1)); }
 

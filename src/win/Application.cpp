@@ -1,7 +1,6 @@
 #include "win/Application.h"
 
 #include <objbase.h>
-#include <commctrl.h>
 
 #include <algorithm>
 
@@ -26,8 +25,6 @@ void Application::Initialize(HINSTANCE instance) {
     // The shell's file operations and ShellExecute want a single-threaded
     // apartment on the thread that calls them.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&controls);
     LoadSystemLibrary(L"Msftedit.dll");  // the rich-edit status pane; kept loaded for the program's life
     title_ = ApplicationTitle(OwnExecutablePath());
     arguments_ = SplitArguments(::GetCommandLineW());

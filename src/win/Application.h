@@ -17,9 +17,10 @@ class Application {
 public:
     static Application& Instance();
 
-    // Initialises COM for this thread (single-threaded apartment), the common
-    // controls and the rich-edit library, and creates the hidden application
-    // window. Call once, before any window is created.
+    // Initialises COM for this thread (single-threaded apartment) and the
+    // rich-edit library, and creates the hidden application window. Call
+    // once, before any window is created. (The common controls wait for the
+    // first window that is shown.)
     void Initialize(HINSTANCE instance);
     HINSTANCE Module() const noexcept { return instance_; }
 

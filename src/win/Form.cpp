@@ -1,12 +1,11 @@
 #include "win/Form.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "win/Application.h"
+#include "win/CommonControls.h"
 #include "win/Dpi.h"
 #include "win/Resources.h"
 
@@ -61,22 +60,8 @@ bool IsLabel(const ControlSpec& control) {
            (type == SS_LEFT || type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE);
 }
 
-// The program's icon at the edge length asked for. The common controls'
-// scale-down loader takes the nearest larger image of the icon file, so
-// sizes between the stored ones are not blurred up; it is looked up at run
-// time because not every import library lists it.
-HICON LoadAppIcon(int edge) {
-    HINSTANCE module = Application::Instance().Module();
-    using ScaleDownLoader = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-    static const auto loadScaledDown = reinterpret_cast<ScaleDownLoader>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
-    HICON icon = nullptr;
-    if (loadScaledDown && SUCCEEDED(loadScaledDown(module, MAKEINTRESOURCEW(IDI_APPICON), edge, edge, &icon)))
-        return icon;
-    return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, edge, edge, 0));
-}
 LRESULT CALLBACK TabPassingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
+    LRESULT result = DefaultSubclassProcedure(control, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         result &= ~DLGC_WANTTAB;
         // Multi-line controls ask for every key; Tab they give up.
@@ -88,7 +73,7 @@ LRESULT CALLBACK TabPassingProc(HWND control, UINT message, WPARAM wParam, LPARA
 }
 }  // namespace
 
-void Form::PassTabOn(HWND textControl) { ::SetWindowSubclass(textControl, TabPassingProc, 0x7AB, 0); }
+void Form::PassTabOn(HWND textControl) { Subclass(textControl, TabPassingProc, 0x7AB); }
 
 Form::Form(const FormSpec& spec, std::span<const ControlSpec> controls) : spec_(spec), controls_(controls) {}
 
@@ -147,6 +132,7 @@ void Form::MakeControls(bool withWindow) {
 void Form::PrepareForShowing() {
     if (prepared_) return;
     prepared_ = true;
+    LoadCommonControls();
     MakeControls(false);
     PlaceControls();
     SetIcons();
@@ -154,8 +140,9 @@ void Form::PrepareForShowing() {
 }
 
 void Form::SetIcons() {
-    bigIcon_.reset(LoadAppIcon(SystemMetricForDpi(SM_CXICON, dpi_)));
-    smallIcon_.reset(LoadAppIcon(SystemMetricForDpi(SM_CXSMICON, dpi_)));
+    const HINSTANCE module = Application::Instance().Module();
+    bigIcon_.reset(LoadIconScaledDown(module, IDI_APPICON, SystemMetricForDpi(SM_CXICON, dpi_)));
+    smallIcon_.reset(LoadIconScaledDown(module, IDI_APPICON, SystemMetricForDpi(SM_CXSMICON, dpi_)));
     ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
