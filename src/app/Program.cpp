@@ -4,7 +4,7 @@
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
 #include "win/Application.h"
-#include "win/SystemLibrary.h"
+#include "common/SystemLibrary.h"
 
 int RunProgram(HINSTANCE instance, int showCommand, const std::function<void(const char*)>& stepEnded) {
     auto ended = [&](const char* step) {

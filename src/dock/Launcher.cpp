@@ -1,6 +1,6 @@
 #include "dock/Launcher.h"
 
-#include <shellapi.h>
+#include "common/Shell.h"
 
 namespace {
 std::wstring_view StripBlanksAndControls(std::wstring_view text) {
@@ -26,6 +26,6 @@ void LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring
     const LaunchParts parts = SplitCommandLine(commandLine);
     // The result is not looked at: the caller has nothing to report a failed
     // start to, and the dock not starting is plain to see.
-    ::ShellExecuteW(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
-                    workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
+    ExecuteThroughShell(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
+                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
 }

@@ -1,13 +1,13 @@
 #include "profiles/Disk.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cwchar>
 #include <utility>
 #include <vector>
 
+#include "common/Shell.h"
 #include "common/UniqueHandle.h"
 
 namespace {
@@ -215,7 +215,7 @@ bool DeleteFolder(const std::wstring& path) {
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-    return ::SHFileOperationW(&operation) == 0;
+    return ShellFileOperation(operation) == 0;
 }
 
 bool RemoveFolderTree(const std::wstring& folder) {

@@ -1,6 +1,6 @@
 #include "ui/Theme.h"
 
-#include "win/SystemLibrary.h"
+#include "common/SystemLibrary.h"
 
 namespace {
 // The few functions of the theme library the program uses; all null when it

@@ -9,7 +9,7 @@
 #include "win/AppTitle.h"
 #include "win/CommandLine.h"
 #include "win/Resources.h"
-#include "win/SystemLibrary.h"
+#include "common/SystemLibrary.h"
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TessarineProfileManagerApplication";

@@ -1,6 +1,6 @@
 #include "win/CommonControls.h"
 
-#include "win/SystemLibrary.h"
+#include "common/SystemLibrary.h"
 
 namespace {
 struct Library {

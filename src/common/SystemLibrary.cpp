@@ -1,4 +1,4 @@
-#include "win/SystemLibrary.h"
+#include "common/SystemLibrary.h"
 
 #include <string>
 
