@@ -103,11 +103,9 @@ void Form::Create() {
     if (!window_) throw std::runtime_error("The window could not be created");
     app.AddWindow(*this);
     dpi_ = WindowDpi(window_);
-    ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The other controls, their fonts and places, and the icons wait for the
-    // first showing: a window that is never shown (all of them in auto mode)
-    // never pays for them.
+    // The window's size, the other controls, their fonts and places, and the
+    // icons wait for the first showing: a window that is never shown (all of
+    // them in auto mode) never pays for them.
     MakeControls(true);
     FormCreate();
 }
@@ -132,6 +130,8 @@ void Form::MakeControls(bool withWindow) {
 void Form::PrepareForShowing() {
     if (prepared_) return;
     prepared_ = true;
+    ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     LoadCommonControls();
     MakeControls(false);
     PlaceControls();
