@@ -188,7 +188,7 @@ TEST_P(CommandLines, ChooseTheModeAndTouchNothingElse) {
         })) << "the main window did not show";
         ManagerDriver::CloseBox(main);
         EXPECT_EQ(program.WaitForExit(15s), std::optional<DWORD>(0));
-        EXPECT_TRUE(DocksIn(folder_.Path()).empty());
+        EXPECT_TRUE(DocksRunningIn(folder_.Path()).empty());
     }
     ExpectOldOrNew(before, Around(), allowed);
 }

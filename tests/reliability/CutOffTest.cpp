@@ -328,7 +328,7 @@ protected:
             }
             const Clock::duration took = Clock::now() - begun;
             if (Kind() == Operation::Automatic || Kind() == Operation::Restore) {
-                EXPECT_TRUE(WaitUntil([&] { return !DocksIn(Path()).empty(); }, 10s)) << "the dock was not started";
+                EXPECT_TRUE(WaitUntil([&] { return !DocksRunningIn(Path()).empty(); }, 10s)) << "the dock was not started";
             }
             EndDocksIn(Path());
             automatic_.reset();

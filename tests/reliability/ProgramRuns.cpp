@@ -13,8 +13,6 @@
 namespace {
 using namespace std::chrono_literals;
 using Id = TformManager::ControlId;
-
-std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 }  // namespace
 
 // Polls every millisecond: the window steps of the long runs are thousands,
@@ -26,13 +24,6 @@ bool WaitClosely(const std::function<bool()>& condition) {
         ::Sleep(1);
     }
     return true;
-}
-
-std::vector<DWORD> DocksIn(const std::wstring& folder) {
-    std::vector<DWORD> docks;
-    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
-        if (::lstrcmpiW(FolderOf(ProcessImagePath(id)).c_str(), folder.c_str()) == 0) docks.push_back(id);
-    return docks;
 }
 
 AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& arguments) {
@@ -51,7 +42,7 @@ AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& argume
     }  // a program that did not end is ended here
     // The program hands the dock to the shell and may end before the dock
     // is up; a dock left running would make the next run refuse.
-    run.dockStarted = WaitUntil([&] { return !DocksIn(folder).empty(); }, 10s);
+    run.dockStarted = WaitUntil([&] { return !DocksRunningIn(folder).empty(); }, 10s);
     EndDocksIn(folder);
     return run;
 }
@@ -88,9 +79,8 @@ void RestoreThroughWindow(ManagerDriver& driver, const std::wstring& profile, in
     Settle(driver);
     // A restore starts the dock, also after a failed one; it is closed again
     // as a user would before the next operation.
-    const std::wstring folder = FolderOf(ProcessImagePath(driver.Process().Id()));
-    EXPECT_TRUE(WaitUntil([&] { return !DocksIn(folder).empty(); }, 10s)) << "the dock was not started";
-    EndDocksIn(folder);
+    EXPECT_TRUE(WaitUntil([&] { return !driver.DocksRunning().empty(); }, 10s)) << "the dock was not started";
+    EndDocksIn(driver.Folder());
 }
 
 void DeleteThroughWindow(ManagerDriver& driver, const std::wstring& profile) {

@@ -29,8 +29,6 @@ AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& argume
 // where WaitUntil's coarser polling would add too much.
 bool WaitClosely(const std::function<bool()>& condition);
 
-// The docks running from folder (with its trailing separator).
-std::vector<DWORD> DocksIn(const std::wstring& folder);
 
 // Waits until the program's main thread is back in its message loop, that is
 // until the handler of the last click, and all it started, has finished.

@@ -1,5 +1,7 @@
 #include "support/ManagerDriver.h"
 
+#include "dock/DockClosing.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -7,24 +9,10 @@
 
 namespace {
 constexpr UINT kSettleMs = 15000;
-
-std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 }  // namespace
 
-std::wstring ProcessImagePath(DWORD processId) {
-    UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return {};
-    wchar_t path[MAX_PATH * 2];
-    DWORD size = MAX_PATH * 2;
-    if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
-    return std::wstring(path, size);
-}
-
 std::vector<DWORD> DocksRunningIn(const std::wstring& folder) {
-    std::vector<DWORD> docks;
-    for (DWORD id : ProcessesNamed(L"Tessarine.exe"))
-        if (::lstrcmpiW(Folder(ProcessImagePath(id)).c_str(), folder.c_str()) == 0) docks.push_back(id);
-    return docks;
+    return ProcessesRunningFrom(RunningProcessImages(), folder + L"Tessarine.exe");
 }
 
 void EndDocksIn(const std::wstring& folder) {

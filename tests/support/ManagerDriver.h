@@ -22,6 +22,8 @@ public:
     ManagerDriver& operator=(const ManagerDriver&) = delete;
 
     ChildProcess& Process() { return process_; }
+    // The dock folder the program runs in, with its trailing separator.
+    const std::wstring& Folder() const { return folder_; }
     HWND Main() const { return main_; }
     HWND MainControl(int id) const { return ::GetDlgItem(main_, id); }
 
@@ -71,8 +73,6 @@ private:
 void EndDocksIn(const std::wstring& folder);
 // The docks running from folder (path with trailing separator).
 std::vector<DWORD> DocksRunningIn(const std::wstring& folder);
-// The full path of a process's executable, or empty.
-std::wstring ProcessImagePath(DWORD processId);
 
 // Pixels of the screen inside rect, in screen coordinates, as COLORREFs row
 // by row; what a screenshot would show.
