@@ -3,7 +3,11 @@
 // search returns them (a plain enumeration plus LB_ADDSTRING), then shown,
 // then the message loop: the least a profile list can do before it answers.
 // With "/status" the window also holds a rich-edit pane, as the main window
-// must: what that pane alone costs a start.
+// must: what that pane alone costs a start. With "/com" it first initialises
+// COM for its thread (single-threaded apartment), as the product's start-up
+// order asks before any window: with both, the least that order allows. The
+// COM library is loaded only then, so the plain window does not pay for it.
+#include <objbase.h>
 #include <richedit.h>
 
 #include "BareCommon.h"
@@ -28,6 +32,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    if (::wcsstr(commandLine, L"/com")) {
+        using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
+        if (HMODULE ole = ::LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+            if (auto initialize = reinterpret_cast<CoInitializeExFunction>(
+                    reinterpret_cast<void*>(::GetProcAddress(ole, "CoInitializeEx"))))
+                initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;

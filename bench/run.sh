@@ -88,6 +88,7 @@ add_case start_ours window start-20 TessarineProfileManager.exe '' 20 - -
 add_case start_bare window start-20 bench_bare_list_themed.exe '' 20 - -
 add_case start_bare_plain window start-20 bench_bare_list.exe '' 20 - -
 add_case start_bare_status window start-20 bench_bare_list_themed.exe /status 20 - -
+add_case start_bare_order window start-20 bench_bare_list_themed.exe '/com /status' 20 - -
 add_case start_phases window start-20 bench_phases.exe '' 20 - -
 # The scale case: the product's list is filled when its status line says so.
 add_case none_ours window start-none TessarineProfileManager.exe '' 0 'Could not find any Backups.' -
@@ -168,8 +169,12 @@ row '3. Peak working set of that interactive start, KB (vs one window + list box
 echo '| *Explaining 2 and 3:* | | | | |'
 row '2a. Interactive start vs one window + list box without manifest' ms start_ours start_bare_plain '-'
 row '2b. One window + list box + rich-edit pane vs without the pane (both our manifest)' ms start_bare_status start_bare '-'
+row '2c. One window + list box + rich-edit pane, COM initialised first (the least the start-up order allows) vs the bare window (both our manifest)' ms start_bare_order start_bare '-'
+row '2d. Interactive start vs that least start' ms start_ours start_bare_order '-'
 row '3a. Peak working set vs one window + list box without manifest' peak_ws_kb start_ours start_bare_plain '-'
 row '3b. Peak working set, one window + list box + rich-edit pane vs without the pane (both our manifest)' peak_ws_kb start_bare_status start_bare '-'
+row '3c. Peak working set, the least start (pane, COM first) vs the bare window (both our manifest)' peak_ws_kb start_bare_order start_bare '-'
+row '3d. Peak working set, interactive start vs that least start' peak_ws_kb start_ours start_bare_order '-'
 row "4. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder, our manifest)" ms many_ours many_bare '-'
 printf '| 4. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
   "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
