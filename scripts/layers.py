@@ -15,12 +15,12 @@ from pathlib import Path
 
 LAYERS = ["app", "ui", "win", "profiles", "dock", "common"]
 WHAT = {
-    "app": "entry: main",
+    "app": "entry: main, RunProgram",
     "ui": "the three windows,\\nstatus log, run mode",
-    "win": "window framework:\\napplication, forms",
+    "win": "window framework:\\napplication, forms, DPI",
     "profiles": "folders, listing, backup,\\nrestore, delete, automatic run,\\nswitch",
     "dock": "is the dock running,\\nclose it, start it",
-    "common": "handle owners, text, file names,\\nthe program's own path",
+    "common": "handle owners, text, file names,\\nown path, system libraries, shell",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([A-Za-z0-9_]+)\.h"', re.M)
 
