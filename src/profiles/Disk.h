@@ -19,8 +19,8 @@ struct FolderEntry {
 };
 
 // Calls visit for every entry of folder (with or without its trailing
-// separator) but "." and
-// "..", in the order the file search returns them, until visit returns false.
+// separator) but "." and "..", in the order the file search returns them,
+// until visit returns false.
 // True when every entry was visited; false when the folder could not be read
 // or visit stopped the walk.
 bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit);
@@ -94,8 +94,9 @@ bool DeleteFolder(const std::wstring& path);
 // Removes folder with everything in it for good, through "\\?\" paths, so
 // that a folder named like a device ("aux") or one whose paths are longer
 // than the classic limit goes too. It never shows a window, so it also
-// serves for the program's own working folders, also in the automatic run. Read-only files are removed as well; a
-// link to a folder elsewhere is removed, never followed. True when the
+// serves for the program's own working folders, in the automatic run too.
+// Read-only files are removed as well; a link to a folder elsewhere is
+// removed, never followed. True when the
 // folder is gone; false when it was not there or something in it stayed.
 // folder is a full path without a trailing separator.
 bool RemoveFolderTree(const std::wstring& folder);

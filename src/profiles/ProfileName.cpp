@@ -12,6 +12,7 @@
 
 namespace {
 constexpr std::size_t kLongestComponent = 255;  // characters in one file or folder name
+constexpr std::wstring_view kBackupFolderPrefix = L"~backup-new-";
 
 // The characters Windows refuses in a file name.
 bool IsForbiddenCharacter(wchar_t c) {
@@ -67,10 +68,6 @@ bool IsValidProfileName(const DockFolder& dock, std::wstring_view name) {
     if (IsWorkingFolderName(name)) return false;
     return PathsFit(dock, name);
 }
-
-namespace {
-constexpr std::wstring_view kBackupFolderPrefix = L"~backup-new-";
-}  // namespace
 
 std::wstring BackupFolderName(unsigned long processId) {
     return std::wstring(kBackupFolderPrefix) + std::to_wstring(processId);

@@ -17,8 +17,7 @@
 // the characters Windows refuses in a file name (separators, the drive and
 // stream colon, wildcards, control characters). Every name the profile
 // list can show passes; it is the check for every operation on a profile
-// that exists. A backup's new name must
-// pass IsValidProfileName as well.
+// that exists. A backup's new name must pass IsValidProfileName as well.
 bool IsProfileFolderName(std::wstring_view name);
 
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";

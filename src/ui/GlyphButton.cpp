@@ -7,7 +7,6 @@
 #include "common/WindowText.h"
 #include "ui/Theme.h"
 
-
 void DrawGlyphButton(const DRAWITEMSTRUCT& item, const Picture& glyph, const Picture& greyedGlyph, int gap) {
     HDC dc = item.hDC;
     RECT face = item.rcItem;

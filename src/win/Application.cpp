@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "common/OwnPath.h"
+#include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "win/AppTitle.h"
 #include "win/CommandLine.h"
 #include "win/Resources.h"
-#include "common/SystemLibrary.h"
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TessarineProfileManagerApplication";

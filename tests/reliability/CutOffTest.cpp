@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cwctype>
 #include <deque>
 #include <map>
 #include <memory>
@@ -31,6 +30,8 @@
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
 #include "profiles/DockFolder.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileName.h"
 #include "reliability/ProgramRuns.h"
 #include "reliability/Tally.h"
 #include "support/CaseNames.h"
@@ -182,33 +183,10 @@ private:
 };
 using Tags = Sets::Tags;
 
-bool IsDigits(std::wstring_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-// The program's own working folders, which the list never shows.
-bool IsWorkingFolder(std::wstring name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
-    constexpr std::wstring_view kBackupPrefix = L"~backup-new-";
-    return name == L"~autobackup-new" || name == L"~autobackup-old" || name == L"~autobackup-copy" ||
-           (name.starts_with(kBackupPrefix) && IsDigits(std::wstring_view(name).substr(kBackupPrefix.size())));
-}
-
-// What the list would show: the folders under profiles that are neither
-// hidden nor system folders nor working folders of ours.
-std::set<std::wstring> ListedProfiles(const std::wstring& profiles) {
-    std::set<std::wstring> listed;
-    WIN32_FIND_DATAW entry{};
-    UniqueFindHandle search(::FindFirstFileW((profiles + L"*").c_str(), &entry));
-    if (!search) return listed;
-    do {
-        const std::wstring name = entry.cFileName;
-        const DWORD attributes = entry.dwFileAttributes;
-        if (name == L"." || name == L".." || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (!(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsWorkingFolder(name))
-            listed.insert(name);
-    } while (::FindNextFileW(search.get(), &entry));
-    return listed;
+// What the list would show now, read as the program reads it.
+std::set<std::wstring> ListedNow(const DockFolder& dock) {
+    const std::vector<std::wstring> names = ListedProfiles(dock);
+    return {names.begin(), names.end()};
 }
 
 // The temporary copies and working folders below the dock folder: what a
@@ -219,7 +197,7 @@ std::vector<std::wstring> CopiesUnderWay(const std::wstring& dockFolder) {
         const bool isFolder = entry.back() == L'\\';
         const std::wstring path = isFolder ? entry.substr(0, entry.size() - 1) : entry;
         const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
-        if (isFolder ? IsWorkingFolder(name) : name.ends_with(L".partial")) found.push_back(entry);
+        if (isFolder ? IsWorkingFolderName(name) : name.ends_with(L".partial")) found.push_back(entry);
     }
     return found;
 }
@@ -354,7 +332,7 @@ protected:
     // each whole old or whole new; `settled` after a clean run, whose result
     // must be there (for the automatic run see ExpectGenerations).
     void ExpectEveryFileWhole(bool settled) {
-        const std::set<std::wstring> listed = ListedProfiles(Profiles());
+        const std::set<std::wstring> listed = ListedNow(folder_.Dock());
         const std::set<std::wstring> known{kSavedName, kNewName, GenerationName(1), GenerationName(2),
                                            GenerationName(3)};
         for (const std::wstring& name : listed) {
@@ -416,7 +394,7 @@ protected:
     // taken autobackup-1. After the next run, all three are listed and have
     // moved on by one whole run or two.
     void ExpectGenerations(bool settled) {
-        const std::set<std::wstring> listed = ListedProfiles(Profiles());
+        const std::set<std::wstring> listed = ListedNow(folder_.Dock());
         std::string at[4];
         for (int generation = 1; generation <= 3; ++generation) {
             const std::wstring name = GenerationName(generation);
@@ -468,7 +446,7 @@ protected:
         // The program's list is the one a fresh listing gives.
         std::vector<std::wstring> shown = ManagerDriver::ListItems(driver_->MainControl(Id::idListBox1));
         std::sort(shown.begin(), shown.end());
-        const std::set<std::wstring> listed = ListedProfiles(Profiles());
+        const std::set<std::wstring> listed = ListedNow(folder_.Dock());
         EXPECT_EQ(shown, std::vector<std::wstring>(listed.begin(), listed.end()));
         return took;
     }
