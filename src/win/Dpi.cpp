@@ -1,5 +1,6 @@
 #include "win/Dpi.h"
 
+#include "common/SystemLibrary.h"
 #include "common/UniqueHandle.h"
 
 namespace {
@@ -8,20 +9,18 @@ UINT ScreenDpi() {
     const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
-
-template <typename Function>
-Function LookUp(const wchar_t* module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(module), name)));
-}
 }  // namespace
 
 const DpiFunctions& SystemDpiFunctions() {
-    static const DpiFunctions functions{
-        LookUp<UINT(WINAPI*)(HWND)>(L"user32.dll", "GetDpiForWindow"),
-        LookUp<int(WINAPI*)(int, UINT)>(L"user32.dll", "GetSystemMetricsForDpi"),
-        &::GetSystemMetrics,
-        &ScreenDpi,
-    };
+    static const DpiFunctions functions = [] {
+        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        return DpiFunctions{
+            SystemFunction<UINT(WINAPI*)(HWND)>(user32, "GetDpiForWindow"),
+            SystemFunction<int(WINAPI*)(int, UINT)>(user32, "GetSystemMetricsForDpi"),
+            &::GetSystemMetrics,
+            &ScreenDpi,
+        };
+    }();
     return functions;
 }
 
