@@ -78,7 +78,7 @@ TEST_F(InteractiveRoundTest, StartsWithTheProfilesListedAndTheFocusOnBackup) {
     EXPECT_EQ(SortedListItems(), (Lines{L"alpha", L"work"}));
     EXPECT_EQ(ManagerDriver::SelectedIndex(List()), -1);
     EXPECT_EQ(driver_->StatusLines(), (Lines{L"Status-messages:", L"* 2 Backups loaded."}));
-    EXPECT_EQ(driver_->FocusedWindow(), Control(Id::idBtBackup));
+    EXPECT_TRUE(driver_->WaitForFocus(Control(Id::idBtBackup)));
     EXPECT_EQ(::SendMessageW(Control(Id::idRadio0), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(WindowText(driver_->Main()), L"Tessarine Profile Manager");
     EXPECT_EQ(WindowText(Control(Id::idBtInfo)), L" ");
@@ -93,7 +93,7 @@ TEST_F(InteractiveRoundTest, BackupUnderATypedNameKeepsOnlyTheAllowedKeys) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WindowText(dialog), L"Tessarine Profile Manager");
     // The OK button comes first in the tab order.
-    EXPECT_EQ(driver_->FocusedWindow(), ::GetDlgItem(dialog, TForm1::idButton1));
+    EXPECT_TRUE(driver_->WaitForFocus(::GetDlgItem(dialog, TForm1::idButton1)));
     // While the dialog is up the main window takes no input.
     EXPECT_FALSE(::IsWindowEnabled(driver_->Main()));
 
@@ -128,8 +128,9 @@ TEST_F(InteractiveRoundTest, NameFieldDropsControlKeysAndAccentsButBackspaceDele
     HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
     HWND ok = ::GetDlgItem(dialog, TForm1::idButton1);
     // Tab from the OK button, which has the focus, into the field.
+    ASSERT_TRUE(driver_->WaitForFocus(ok));
     ManagerDriver::PressKey(ok, VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == edit; }));
+    ASSERT_TRUE(driver_->WaitForFocus(edit));
 
     // Something to paste, so that a Ctrl+V that got through would show.
     if (::OpenClipboard(nullptr)) {
@@ -154,7 +155,7 @@ TEST_F(InteractiveRoundTest, NameFieldDropsControlKeysAndAccentsButBackspaceDele
 
     // Tab from the field goes to the OK button; Enter there closes with OK.
     ManagerDriver::PressKey(edit, VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == ok; }));
+    ASSERT_TRUE(driver_->WaitForFocus(ok));
     const size_t before = driver_->StatusLines().size();
     ManagerDriver::PressKey(ok, VK_RETURN);
     ASSERT_TRUE(driver_->WaitForHidden(dialog));
@@ -290,7 +291,7 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
               L"======\r\n"
               L"Of course i take no responsibilty for whatever harm this tool does to your dock, computer \r\n"
               L"or pet. No garantees for anything, you know...");
-    EXPECT_EQ(driver_->FocusedWindow(), memo);
+    EXPECT_TRUE(driver_->WaitForFocus(memo));
     EXPECT_TRUE(::GetWindowLongPtrW(memo, GWL_STYLE) & ES_READONLY);
     EXPECT_FALSE(::IsWindowEnabled(driver_->Main()));
 
@@ -307,7 +308,7 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     // Tab leads from the text to OK, and Enter there closes the window.
     HWND ok = ::GetDlgItem(info, TForm2::idButton1);
     ManagerDriver::PressKey(memo, VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == ok; }));
+    ASSERT_TRUE(driver_->WaitForFocus(ok));
     ManagerDriver::PressKey(ok, VK_RETURN);
     ASSERT_TRUE(driver_->WaitForHidden(info));
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(driver_->Main()) != FALSE; }));
@@ -316,7 +317,7 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     // the OK button and its close box close it alike.
     ManagerDriver::Click(Control(Id::idBtInfo));
     ASSERT_EQ(driver_->WaitForVisible(L"TForm2"), info);
-    EXPECT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == ok; }));
+    EXPECT_TRUE(driver_->WaitForFocus(ok));
     ManagerDriver::CloseBox(info);
     ASSERT_TRUE(driver_->WaitForHidden(info));
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(driver_->Main()) != FALSE; }));

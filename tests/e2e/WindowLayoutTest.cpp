@@ -136,6 +136,15 @@ protected:
         EXPECT_NE(window, nullptr) << "no window of class " << testing::PrintToString(std::wstring(windowClass));
         return window;
     }
+    // The name dialog gives the focus to its first tab stop, the OK button,
+    // just after it shows; the Tab key goes to the field only once it has.
+    bool TabToTheNameField(HWND dialog) {
+        HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
+        HWND ok = ::GetDlgItem(dialog, TForm1::idButton1);
+        if (!driver_->WaitForFocus(ok)) return false;
+        ManagerDriver::PressKey(ok, VK_TAB);
+        return driver_->WaitForFocus(edit);
+    }
     void CloseWindow(HWND window) {
         ManagerDriver::CloseBox(window);
         ASSERT_TRUE(driver_->WaitForHidden(window));
@@ -194,11 +203,11 @@ TEST_F(WindowLayoutTest, TabOrderRunsFromBackupThroughTheListButtonsOptionsToThe
     const int expected[] = {Id::idBtBackup, Id::idListBox1, Id::idBtRestore, Id::idBtDelete,
                             Id::idBtInfo,   Id::idRadio0,   Id::idRichEdit1};
     HWND main = driver_->Main();
-    ASSERT_EQ(driver_->FocusedWindow(), driver_->MainControl(Id::idBtBackup));
+    ASSERT_TRUE(driver_->WaitForFocus(driver_->MainControl(Id::idBtBackup)));
     for (size_t i = 1; i < std::size(expected) + 1; ++i) {
         const int next = expected[i % std::size(expected)];
         ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
-        EXPECT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == ::GetDlgItem(main, next); }))
+        EXPECT_TRUE(driver_->WaitForFocus(::GetDlgItem(main, next)))
             << "step " << i << " should reach control " << next << ", focus is on "
             << ::GetDlgCtrlID(driver_->FocusedWindow());
     }
@@ -217,8 +226,7 @@ TEST_F(WindowLayoutTest, DialogsAreCentredAtTheirFirstShowingOnlyAndKeepTheirFoc
 
     // The user moves the dialog and leaves the focus in the field.
     HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
-    ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == edit; }));
+    ASSERT_TRUE(TabToTheNameField(dialog));
     ::SetWindowPos(dialog, nullptr, first.left + 40, first.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     CloseWindow(dialog);
 
@@ -227,7 +235,7 @@ TEST_F(WindowLayoutTest, DialogsAreCentredAtTheirFirstShowingOnlyAndKeepTheirFoc
     ::GetWindowRect(dialog, &second);
     EXPECT_EQ(second.left, first.left + 40);
     EXPECT_EQ(second.top, first.top + 30);
-    EXPECT_TRUE(WaitUntil([&] { return driver_->FocusedWindow() == edit; }));
+    EXPECT_TRUE(driver_->WaitForFocus(edit));
     CloseWindow(dialog);
 }
 
@@ -260,7 +268,7 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     HWND dialog = OpenWindow(Id::idBtBackup, L"TForm1");
     ASSERT_NE(dialog, nullptr);
     HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
-    ManagerDriver::PressKey(driver_->FocusedWindow(), VK_TAB);
+    ASSERT_TRUE(TabToTheNameField(dialog));
     ManagerDriver::Type(edit, L"work-2");
     ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == L"work-2"; }));
     shoot(dialog, L"name-dialog");

@@ -135,6 +135,10 @@ HWND ManagerDriver::FocusedWindow() const {
     return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
+bool ManagerDriver::WaitForFocus(HWND control) const {
+    return WaitUntil([&] { return FocusedWindow() == control; });
+}
+
 std::vector<DWORD> ManagerDriver::DocksRunning() const { return DocksRunningIn(folder_); }
 
 namespace {

@@ -59,6 +59,9 @@ public:
 
     // The control that has the keyboard focus in the program.
     HWND FocusedWindow() const;
+    // Waits until control has the focus: a window that has just shown sets
+    // its focus a moment after it became visible. True when it has.
+    bool WaitForFocus(HWND control) const;
 
     // Docks running from this test's folder.
     std::vector<DWORD> DocksRunning() const;
