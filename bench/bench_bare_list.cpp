@@ -11,6 +11,7 @@
 #include <richedit.h>
 
 #include "BareCommon.h"
+#include "common/SystemLibrary.h"
 
 namespace {
 void FillWithSubfolders(HWND list, const std::wstring& folder) {
@@ -35,8 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     if (::wcsstr(commandLine, L"/com")) {
         using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
         if (HMODULE ole = ::LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-            if (auto initialize = reinterpret_cast<CoInitializeExFunction>(
-                    reinterpret_cast<void*>(::GetProcAddress(ole, "CoInitializeEx"))))
+            if (auto initialize = SystemFunction<CoInitializeExFunction>(ole, "CoInitializeEx"))
                 initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     }
     WNDCLASSEXW windowClass{};

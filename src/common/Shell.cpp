@@ -26,7 +26,7 @@ int ShellFileOperation(SHFILEOPSTRUCTW& operation) {
 }
 
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
-                       const wchar_t* directory, int show) {
+                              const wchar_t* directory, int show) {
     const auto execute = Library().execute;
     return execute ? execute(owner, verb, file, parameters, directory, show) : nullptr;
 }

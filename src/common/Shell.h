@@ -10,4 +10,4 @@ int ShellFileOperation(SHFILEOPSTRUCTW& operation);
 
 // ShellExecuteW; the result's meaning is the shell's (above 32: started).
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
-                       const wchar_t* directory, int show);
+                              const wchar_t* directory, int show);

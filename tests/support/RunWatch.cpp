@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/SystemLibrary.h"
+
 namespace {
 // Reads another process's working directory from its process parameters,
 // where the system keeps it; nullopt when it cannot be read (for instance
@@ -9,8 +11,8 @@ namespace {
 // the process environment block, the working directory's text at 0x38.
 std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
     using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QueryInformation>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    static const auto query =
+        SystemFunction<QueryInformation>(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess");
     struct BasicInformation {
         PVOID exitStatus;
         PVOID environmentBlock;
@@ -70,4 +72,3 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
     }
     return seen;
 }
-
