@@ -8,14 +8,30 @@
 #include "dock/DockDetection.h"
 
 namespace {
-std::wstring ImagePathOf(DWORD processId) {
-    const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+// Reading a process's path and waiting for it take one handle with both
+// rights: opened twice by its id, the process could end in between and its
+// id pass to another, which would then be waited for in its place.
+constexpr DWORD kHoldingRights = PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
+
+std::wstring ImagePathOf(HANDLE process) {
     if (!process) return {};
     std::wstring path(32768, L'\0');
     DWORD length = static_cast<DWORD>(path.size());
-    if (!::QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) return {};
+    if (!::QueryFullProcessImageNameW(process, 0, path.data(), &length)) return {};
     path.resize(length);
     return path;
+}
+
+// Every process of the snapshot with its path, each held by one handle
+// (empty when it could not be opened), in the same order.
+std::vector<ProcessImage> HoldRunningProcesses(std::vector<UniqueHandle>& handles) {
+    std::vector<ProcessImage> images;
+    for (const ProcessEntry& process : RunningProcesses()) {
+        UniqueHandle handle(::OpenProcess(kHoldingRights, FALSE, process.id));
+        images.push_back({process.id, ImagePathOf(handle.get())});
+        handles.push_back(std::move(handle));
+    }
+    return images;
 }
 
 // The program folder comes from our own path, which is in its short form
@@ -50,32 +66,35 @@ std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& process
 }
 
 std::vector<ProcessImage> RunningProcessImages() {
-    std::vector<ProcessImage> images;
-    for (const ProcessEntry& process : RunningProcesses()) images.push_back({process.id, ImagePathOf(process.id)});
-    return images;
+    std::vector<UniqueHandle> handles;
+    return HoldRunningProcesses(handles);
 }
 
-bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
-    const std::vector<DWORD> ids = ProcessesRunningFrom(RunningProcessImages(), LongForm(executable));
-    // Each process is held before it is asked to close, so that the wait is
-    // for that process and not for another that its id might pass to.
-    std::vector<UniqueHandle> processes;
-    std::vector<DWORD> held;
+ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
+    // Each process is held from before its path is read until the wait has
+    // ended, so that the close request and the wait are for that process
+    // and not for another that its id might pass to.
+    std::vector<UniqueHandle> handles;
+    const std::vector<ProcessImage> images = HoldRunningProcesses(handles);
+    const std::vector<DWORD> ids = ProcessesRunningFrom(images, LongForm(executable));
+    std::vector<HANDLE> processes;
     for (DWORD id : ids) {
-        UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
-        if (!process) continue;
-        processes.push_back(std::move(process));
-        held.push_back(id);
+        const auto at =
+            std::find_if(images.begin(), images.end(), [&](const ProcessImage& image) { return image.id == id; });
+        processes.push_back(handles[static_cast<size_t>(at - images.begin())].get());
     }
-    if (processes.empty()) return false;
-    PostCloseToWindowsOf(held);
+    ClosedDocks closed;
+    if (processes.empty()) return closed;
+    PostCloseToWindowsOf(ids);
 
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    bool anyEnded = false;
-    for (const UniqueHandle& process : processes) {
+    for (HANDLE process : processes) {
         const ULONGLONG now = ::GetTickCount64();
         const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
-        if (::WaitForSingleObject(process.get(), left) == WAIT_OBJECT_0) anyEnded = true;
+        if (::WaitForSingleObject(process, left) == WAIT_OBJECT_0)
+            closed.anyEnded = true;
+        else
+            closed.anyStillRunning = true;
     }
-    return anyEnded;
+    return closed;
 }

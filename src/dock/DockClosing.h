@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dock/DockControl.h"
+
 // One running process with the full path of its executable; the path is
 // empty when it could not be read (a process of another user, say).
 struct ProcessImage {
@@ -26,6 +28,6 @@ std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& process
 std::vector<ProcessImage> RunningProcessImages();
 
 // Posts WM_CLOSE to every top-level window of every process running from
-// executable and waits, timeoutMs at most, for all of them to end. True when
-// at least one of them has ended; false when none ran or none ended.
-bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);
+// executable and waits, timeoutMs at most, for all of them to end; says
+// whether any of them ended and whether any did not.
+ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);

@@ -22,10 +22,12 @@ LaunchParts SplitCommandLine(std::wstring_view commandLine) {
     return {std::wstring(text), L""};
 }
 
-void LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory) {
+bool LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory) {
     const LaunchParts parts = SplitCommandLine(commandLine);
-    // The result is not looked at: the caller has nothing to report a failed
-    // start to, and the dock not starting is plain to see.
-    ExecuteThroughShell(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
-                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
+    const HINSTANCE result =
+        ExecuteThroughShell(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
+                            workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
+    // The shell's old convention: a value above 32 is a start, the others
+    // are its error codes.
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -20,6 +20,7 @@ struct LaunchParts {
 LaunchParts SplitCommandLine(std::wstring_view commandLine);
 
 // Asks the shell to open the program of commandLine with its parameters, in
-// workingDirectory (empty: ours), owned by owner. Does not wait and reports
-// nothing: a missing program simply does not start.
-void LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory);
+// workingDirectory (empty: ours), owned by owner. Does not wait and shows
+// nothing: a missing program simply does not start. True when the shell
+// started it.
+bool LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory);

@@ -12,6 +12,6 @@ constexpr DWORD kCloseWaitMs = 10000;
 
 bool SystemDock::IsDockRunning() { return ::IsDockRunning(); }
 
-bool SystemDock::CloseDock() { return CloseProcessesRunningFrom(dockExecutable_, kCloseWaitMs); }
+ClosedDocks SystemDock::CloseDock() { return CloseProcessesRunningFrom(dockExecutable_, kCloseWaitMs); }
 
-void SystemDock::StartDock() { LaunchCommand(dockExecutable_, owner_, programFolder_); }
+bool SystemDock::StartDock() { return LaunchCommand(dockExecutable_, owner_, programFolder_); }

@@ -15,8 +15,8 @@ public:
     SystemDock(std::wstring dockExecutable, std::wstring programFolder, HWND owner)
         : dockExecutable_(std::move(dockExecutable)), programFolder_(std::move(programFolder)), owner_(owner) {}
     bool IsDockRunning() override;
-    bool CloseDock() override;
-    void StartDock() override;
+    ClosedDocks CloseDock() override;
+    bool StartDock() override;
 
 private:
     std::wstring dockExecutable_;

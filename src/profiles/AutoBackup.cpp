@@ -56,15 +56,32 @@ private:
     std::vector<std::pair<const std::wstring*, const std::wstring*>> done_;
 };
 
+// Whether the staging folder holds all three of the dock's files: each is
+// put in place by one rename when its copy is whole, so a file that is there
+// is complete.
+bool HoldsCompleteGeneration(const std::wstring& folder) {
+    return std::all_of(kProfileFileSet.begin(), kProfileFileSet.end(),
+                       [&](std::wstring_view file) { return Exists(folder + L'\\' + std::wstring(file)); });
+}
+
 // A run cut off by a crash may have left its staging folder, or the oldest
 // generation under the trash name. The trash goes back to autobackup-3 when
-// that place is free, so that no generation is thrown away.
+// that place is free, so that no generation is thrown away. A run cut off
+// after autobackup-1 had moved on and before its new generation took the
+// name has left that generation complete in the staging folder: the move is
+// finished now, or the rotation would take the gap for a missing generation
+// and age one out that it keeps.
 void CleanUpAfterEarlierRun(const Generations& folders) {
     if (Exists(folders.trash)) {
         if (!Exists(folders.third) && ::MoveFileExW(folders.trash.c_str(), folders.third.c_str(), MOVEFILE_WRITE_THROUGH))
             SetHidden(folders.third, false);
         else
             RemoveFolderTree(folders.trash);
+    }
+    if (!Exists(folders.first) && Exists(folders.staging) && HoldsCompleteGeneration(folders.staging)) {
+        RemoveTemporaryCopies(folders.staging, kProfileFileSet);
+        SetHidden(folders.staging, false);
+        ::MoveFileExW(folders.staging.c_str(), folders.first.c_str(), MOVEFILE_WRITE_THROUGH);
     }
     for (const std::wstring* ours : {&folders.staging, &folders.copy})
         if (Exists(*ours)) RemoveFolderTree(*ours);

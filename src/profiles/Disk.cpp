@@ -63,24 +63,6 @@ bool CopyContents(HANDLE source, HANDLE target) {
     return true;
 }
 
-// The same path in the form that Windows takes literally: no device names,
-// no trailing dots or blanks dropped, no length limit of MAX_PATH. Windows
-// no longer tidies such a path, so the folder it lies in is made full first;
-// the last name is kept exactly as it is.
-std::wstring LiteralPath(const std::wstring& path) {
-    if (path.starts_with(L"\\\\?\\")) return path;
-    const std::size_t split = path.find_last_of(L"\\/");
-    if (split == std::wstring::npos) return {};
-    const std::wstring parent = path.substr(0, split + 1);
-    std::wstring full(::GetFullPathNameW(parent.c_str(), 0, nullptr, nullptr), L'\0');
-    if (full.empty()) return {};
-    full.resize(::GetFullPathNameW(parent.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    if (!full.empty() && full.back() != L'\\') full += L'\\';
-    full += path.substr(split + 1);
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 void ClearReadOnly(const std::wstring& path, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -106,6 +88,22 @@ bool RemoveLiteralTree(const std::wstring& folder) {
 }
 
 }  // namespace
+
+// Windows no longer tidies a literal path, so the folder it lies in is made
+// full first.
+std::wstring LiteralPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\")) return path;
+    const std::size_t split = path.find_last_of(L"\\/");
+    if (split == std::wstring::npos) return {};
+    const std::wstring parent = path.substr(0, split + 1);
+    std::wstring full(::GetFullPathNameW(parent.c_str(), 0, nullptr, nullptr), L'\0');
+    if (full.empty()) return {};
+    full.resize(::GetFullPathNameW(parent.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (!full.empty() && full.back() != L'\\') full += L'\\';
+    full += path.substr(split + 1);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -186,6 +184,10 @@ bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
     if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     return ForEachEntry(from, [&](const FolderEntry& entry) {
         if (leaveOut && leaveOut(entry.name)) return true;
+        // A link to a folder (a junction, a symbolic link) is left out, as
+        // removal leaves its target alone: followed, one to a folder above
+        // would be copied into itself until the paths grew too long.
+        if (entry.IsFolder() && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
         const std::wstring source = JoinPath(from, entry.name);
         const std::wstring target = JoinPath(to, entry.name);
         return entry.IsFolder() ? CopyFolderSafely(source, target) : CopyFileSafely(source, target);

@@ -67,9 +67,10 @@ bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
 
 // Copies the folder from, with everything in it, into the folder to (made
 // when it does not exist), each file by CopyFileSafely. Entries directly in
-// from whose names leaveOut accepts are not copied. True only when every
-// file arrived whole: the shell's folder copy can report success for files
-// it could not finish.
+// from whose names leaveOut accepts are not copied, nor are links to folders
+// (junctions, symbolic links), which are never walked through. True only
+// when every file arrived whole: the shell's folder copy can report success
+// for files it could not finish.
 bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
                       const std::function<bool(std::wstring_view)>& leaveOut = {});
 
@@ -86,6 +87,12 @@ bool IsTemporaryCopyOf(std::wstring_view name, std::wstring_view file);
 // folder, and nothing else. One still held open (by another copy of the
 // program at work) cannot be removed and stays.
 void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstring_view> files);
+
+// The same path in the form Windows takes literally ("\\?\"): its last name
+// kept exactly as it is (a trailing dot or blank, a device's name), no
+// length limit. The folders above it are made full as Windows reads them.
+// Empty when path has no folder.
+std::wstring LiteralPath(const std::wstring& path);
 
 // Removes a profile folder and its contents for good through the shell, which
 // may show its own error messages; true when the shell reports success.

@@ -45,11 +45,16 @@ std::size_t LongestTemporaryName() {
 
 // Every path a backup makes must fit in MAX_PATH: the folder (which
 // CreateDirectoryW wants 12 characters shorter) and the temporary copies
-// beside the saved files, the longest files we write there.
+// beside the saved files, the longest files we write there. A backup to a
+// new name writes them first into its working folder, which is longer than
+// a short name's: the longer of the two is measured, with the longest id a
+// process can have, so that a name does not pass on one run and fail on the
+// next.
 bool PathsFit(const DockFolder& dock, std::wstring_view name) {
     constexpr std::size_t kLongestPath = MAX_PATH - 1;
     constexpr std::size_t kLongestFolder = MAX_PATH - 12 - 1;
-    const std::size_t folder = dock.Profile(name).size();
+    const std::size_t folder =
+        std::max(dock.Profile(name).size(), dock.Profile(BackupFolderName(0xFFFFFFFFul)).size());
     return folder <= kLongestFolder &&
            folder + 1 + LongestTemporaryName() <= kLongestPath;
 }

@@ -12,6 +12,14 @@
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
+std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name) {
+    return LiteralPath(dock.Profile(name));
+}
+
+std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file) {
+    return ListedProfileFolder(dock, name) + L'\\' + std::wstring(file);
+}
+
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status) {
     bool allCopied = true;
     for (auto file : kProfileFileSet) {
@@ -72,7 +80,7 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
         // An existing folder is fine; any other failure shows as failed copies.
         CreateFolder(dock.Profiles());
         RemoveAbandonedBackupFolders(dock);
-        const std::wstring profile = dock.Profile(name);
+        const std::wstring profile = ListedProfileFolder(dock, name);
         bool allCopied;
         if (Exists(profile)) {
             // Over an existing profile each file is replaced on its own, old
@@ -99,7 +107,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
             if (!scope.Includes(file)) continue;
-            StagedCopy copy(dock.SavedFile(name, file), dock.LiveFile(file));
+            StagedCopy copy(ListedProfileFile(dock, name, file), dock.LiveFile(file));
             if (copy.Ready()) {
                 staged.emplace_back(file, std::move(copy));
             } else {

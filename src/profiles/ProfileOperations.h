@@ -23,6 +23,13 @@ struct RestoreScope {
 // and docklets only, 2 the complete profile.
 RestoreScope RestoreScopeOfIndex(int index);
 
+// The folder of the profile name, and a file in it, by their literal paths:
+// a folder another tool made may have a name that Windows would change in a
+// plain path ("work." would become "work"), and every operation must reach
+// the profile the list shows.
+std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name);
+std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file);
+
 // Copies the three live files into the profile name, creating its folder.
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 

@@ -51,11 +51,13 @@ bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {
 std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {
     std::vector<std::wstring_view> missing;
     for (auto file : kProfileFileSet)
-        if (scope.Includes(file) && !Exists(dock.SavedFile(name, file))) missing.push_back(file);
+        if (scope.Includes(file) && !Exists(ListedProfileFile(dock, name, file))) missing.push_back(file);
     return missing;
 }
 
 constexpr wchar_t kNothingChanged[] = L" Nothing was changed.";
+constexpr wchar_t kNotStarted[] = L"\nTessarine could not be started. Please start it yourself.";
+constexpr wchar_t kNotStartedAgain[] = L"\nTessarine could not be started again. Please start it yourself.";
 }  // namespace
 
 SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
@@ -63,9 +65,11 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
     CollectingStatus collected(status);
     bool dockClosed = false;
     bool dockStarted = false;
+    // Whether the dock did start; a dock that could not be started is told,
+    // or the user would be left without one and no word.
     auto startDock = [&] {
         dockStarted = true;
-        control.StartDock();
+        return control.StartDock();
     };
     try {
         // Everything that can be known of the profile is checked before the
@@ -93,32 +97,37 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
             return SwitchResult::IncompleteProfile;
         }
 
-        dockClosed = control.CloseDock();
-        // The usual detection decides, as it does for the window's restore:
-        // a dock that would not close, or one of another folder, may write
-        // its files over the restored ones.
-        if (control.IsDockRunning()) {
-            if (dockClosed) startDock();
+        const ClosedDocks closed = control.CloseDock();
+        dockClosed = closed.anyEnded;
+        // A dock of this folder that did not end, which the close step knows
+        // by its path, or any the usual detection finds, as for the window's
+        // restore (one of another folder counts too): each may write its
+        // files over the restored ones.
+        if (closed.anyStillRunning || control.IsDockRunning()) {
+            const bool restarted = !dockClosed || startDock();
             status.ShowMessage(L"Tessarine is still running, so the profile " + Quoted(name) +
-                               L" was not restored. Please close Tessarine, then try again.");
-            return SwitchResult::DockStillRunning;
+                               L" was not restored. Please close Tessarine, then try again." +
+                               (restarted ? L"" : kNotStartedAgain));
+            return restarted ? SwitchResult::DockStillRunning : SwitchResult::DockNotStarted;
         }
 
         const bool restored = RestoreProfile(dock, name, *scope, collected);
         // Started also after a failed restore, as the window's restore does:
         // the user is never left without a dock.
-        startDock();
-        if (restored) return SwitchResult::Switched;
-        std::wstring text = L"The profile " + Quoted(name) + L" was not restored completely:";
-        for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
-        status.ShowMessage(text + L"\nTessarine has been started.");
-        return SwitchResult::RestoreFailed;
+        const bool started = startDock();
+        if (restored && started) return SwitchResult::Switched;
+        std::wstring text;
+        if (restored) {
+            text = L"The profile " + Quoted(name) + L" was restored.";
+        } else {
+            text = L"The profile " + Quoted(name) + L" was not restored completely:";
+            for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
+        }
+        status.ShowMessage(text + (started ? L"\nTessarine has been started." : kNotStarted));
+        return started ? SwitchResult::RestoreFailed : SwitchResult::DockNotStarted;
     } catch (...) {
         std::wstring text = L"The profile " + Quoted(name) + L" could not be restored: " + RunTimeErrorText();
-        if (dockClosed && !dockStarted) {
-            startDock();
-            text += L"\nTessarine has been started again.";
-        }
+        if (dockClosed && !dockStarted) text += startDock() ? L"\nTessarine has been started again." : kNotStartedAgain;
         status.ShowMessage(text);
         return SwitchResult::UnexpectedError;
     }

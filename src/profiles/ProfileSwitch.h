@@ -23,6 +23,7 @@ enum class SwitchResult : int {
     IncompleteProfile = 4,  // a file of the chosen scope is missing from the profile
     DockStillRunning = 5,   // a dock still ran after the wait: nothing restored
     RestoreFailed = 6,      // some files were not restored; the dock was started all the same
+    DockNotStarted = 9,     // the dock the switch was to start could not be started
 };
 
 // scope is nothing when what follows the name was not understood, which is

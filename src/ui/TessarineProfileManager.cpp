@@ -89,14 +89,15 @@ void TformManager::FormCreate() {
 
     Application& app = Application::Instance();
     if (IsAutoMode(app.Arguments())) {
-        // Auto mode: no window at all, only message boxes.
-        RunAutomaticBackup(dock_, systemDock_, *this);
+        // Auto mode: no window at all, only message boxes. The quit is posted
+        // whatever happens, or the program would stay on unseen.
+        GuardHandler([&] { RunAutomaticBackup(dock_, systemDock_, *this); });
         app.Terminate();
         return;
     }
     if (const auto command = RestoreCommandOf(app.Arguments())) {
         // No window either; the exit code says how the switch went. It is
-        // posted whatever happens, or the program would stay on unseen.
+        // posted whatever happens, as for the automatic run.
         auto result = SwitchResult::UnexpectedError;
         GuardHandler([&] {
             std::optional<RestoreScope> scope;
@@ -155,7 +156,8 @@ void TformManager::btRestoreClick() {
     if (RestoreProfile(dock_, name, RestoreScopeOfIndex(RadioGroupIndex()), *this))
         StatusSuccess(L"Profile restored.");
     // The dock is started also after a failed restore: it was running before
-    // the user closed it for us.
+    // the user closed it for us. A dock that does not start is plain to see
+    // here, so its result is not told.
     systemDock_.StartDock();
 }
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "support/CaseNames.h"
+#include "support/Processes.h"
+#include "support/TempDockFolder.h"
 
 namespace {
 constexpr wchar_t kDock[] = L"C:\\Apps\\Tessarine\\Tessarine.exe";
@@ -53,4 +58,42 @@ TEST(RunningProcessImages, ListsThisTestProgramWithItsFullPath) {
     EXPECT_EQ(ProcessesRunningFrom(RunningProcessImages(), std::wstring(path, length)),
               std::vector<DWORD>{::GetCurrentProcessId()});
 }
+
+// The stand-in dock of a folder asked to close for real: the close step says
+// whether a dock of the folder ended and whether one did not, which the
+// switch needs when the detection by name would miss it.
+struct ClosingCase {
+    const char* what;
+    const wchar_t* arguments;  // the dock's, or null: no dock runs
+    bool ended;
+    bool stillRunning;
+};
+
+const ClosingCase kClosings[] = {
+    {"no dock runs", nullptr, false, false},
+    {"a dock that closes", L"", true, false},
+    {"a dock that refuses to close", L"/refuse-close", false, true},
+};
+
+class ClosingRealDocks : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingRealDocks, SayWhetherADockEndedAndWhetherOneDidNot) {
+    using namespace std::chrono_literals;
+    const ClosingCase& c = GetParam();
+    TempDockFolder folder;
+    const std::wstring exe = folder.CopyProgram(L"Tessarine.exe");
+    std::optional<ChildProcess> dock;
+    if (c.arguments) {
+        dock.emplace(exe, c.arguments, folder.Path(), false);
+        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock->Id(), true).empty(); }));
+    }
+    const ClosedDocks closed = CloseProcessesRunningFrom(exe, 5000);
+    EXPECT_EQ(closed.anyEnded, c.ended);
+    EXPECT_EQ(closed.anyStillRunning, c.stillRunning);
+    if (dock) {
+        EXPECT_EQ(dock->WaitForExit(0ms).has_value(), c.ended) << "the dock's state is not what was said";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClosingRealDocks, testing::ValuesIn(kClosings), NamedByWhat());
 }  // namespace

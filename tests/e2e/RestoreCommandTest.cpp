@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -196,4 +198,63 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SwitchFromTheCommandLine, testing::ValuesIn(kCases), NamedByWhat());
+
+// Runs the program with arguments in folder, presses OK on each message box
+// and returns the exit code with the boxes' texts.
+std::pair<std::optional<DWORD>, std::vector<std::wstring>> RunCommand(const TempDockFolder& folder,
+                                                                       const std::wstring& arguments) {
+    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", arguments, folder.Path(), false);
+    std::vector<std::wstring> messages;
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        messages.push_back(MessageBoxText(box));
+        PressOk(box);
+    });
+    EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
+    return {seen.exitCode, messages};
+}
+
+// A dock of this folder whose executable's name differs in case from
+// "Tessarine.exe" (Windows finds it by either): the usual detection, which
+// goes by the name as written, misses it, but the close step knows it did
+// not end. Nothing is restored while it runs.
+TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfItsName) {
+    ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+    NewProcessesEnder started{{L"Tessarine.exe"}};  // any case of the name
+    TempDockFolder folder;
+    folder.CopyProgram(L"TessarineProfileManager.exe");
+    const std::wstring dockExe = folder.Path() + L"tessarine.exe";
+    ASSERT_TRUE(::CopyFileW((OutputFolder() + L"Tessarine.exe").c_str(), dockExe.c_str(), TRUE));
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    ChildProcess dock(dockExe, L"/refuse-close", folder.Path(), false);
+    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock.Id(), true).empty(); }));
+    ASSERT_FALSE(IsDockRunning()) << "the usual detection sees this dock; the scene shows nothing";
+
+    const auto [exitCode, messages] = RunCommand(folder, L"/restore work");
+    EXPECT_EQ(exitCode, std::optional<DWORD>(5));
+    EXPECT_EQ(messages, std::vector<std::wstring>{StillRunning(L"work")});
+    EXPECT_EQ(folder.LiveTags(), kOld);
+    EXPECT_EQ(CloseRefusals(folder.Path()), 1u) << "the dock was not asked to close";
+    EXPECT_FALSE(dock.WaitForExit(0ms).has_value()) << "the dock was ended";
+    EXPECT_EQ(DockStarts(folder.Path()).size(), 1u) << "a second dock was started";
+}
+
+// The dock's executable is gone: the profile is restored, and the one
+// message box and the exit code say that the dock could not be started.
+TEST(SwitchFromTheCommandLineDocks, ADockThatCannotBeStartedIsToldWithExitCode9) {
+    ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+    NewProcessesEnder started{{L"Tessarine.exe"}};
+    TempDockFolder folder;
+    folder.CopyProgram(L"TessarineProfileManager.exe");
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+
+    const auto [exitCode, messages] = RunCommand(folder, L"/restore work");
+    EXPECT_EQ(exitCode, std::optional<DWORD>(9));
+    EXPECT_EQ(messages, std::vector<std::wstring>{
+                            L"The profile \"work\" was restored.\nTessarine could not be started. Please start it "
+                            L"yourself."});
+    EXPECT_EQ(folder.LiveTags(), kRestored);
+    EXPECT_TRUE(started.Started().empty()) << "a dock was started";
+}
 }  // namespace

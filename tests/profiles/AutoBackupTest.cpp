@@ -5,10 +5,13 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "support/LockedFile.h"
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
+#include "support/Processes.h"
 #include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
@@ -23,13 +26,14 @@ class FakeDock : public DockControl {
 public:
     FakeDock(const TempDockFolder& folder, bool running) : folder_(folder), running_(running) {}
     bool IsDockRunning() override { return running_; }
-    bool CloseDock() override {
+    ClosedDocks CloseDock() override {
         ADD_FAILURE() << "the automatic run asked the dock to close";
-        return false;
+        return {};
     }
-    void StartDock() override {
+    bool StartDock() override {
         ++starts;
         treeAtStart = TreeListing(folder_.Path() + L"profiles");
+        return true;
     }
     int starts = 0;
     std::vector<std::wstring> treeAtStart;
@@ -55,7 +59,7 @@ std::map<std::wstring, std::string> Generation(const std::wstring& name, const s
     return files;
 }
 
-std::map<std::wstring, std::string> Generations(std::initializer_list<std::pair<std::wstring, std::string>> held) {
+std::map<std::wstring, std::string> Generations(const std::vector<std::pair<std::wstring, std::string>>& held) {
     std::map<std::wstring, std::string> files;
     for (const auto& [name, tag] : held) files.merge(Generation(name, tag));
     return files;
@@ -143,6 +147,73 @@ TEST(AutomaticBackup, FoldersLeftByAnInterruptedRunAreCleanedUp) {
     EXPECT_EQ(Snapshot(folder),
               Generations({{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "three"}}));
 }
+
+// A run cut off between two of its renames, laid out as the cut leaves it:
+// the new generation "new" complete in the staging folder (hidden, as the
+// run keeps it), the oldest under the trash name. The next run finishes the
+// interrupted move and then rotates as usual, so the generations hold what
+// two whole runs give: no generation that the rotation keeps is lost.
+struct CutBetweenRenamesCase {
+    const char* what;
+    std::vector<std::pair<std::wstring, std::string>> before;
+    std::vector<std::pair<std::wstring, std::string>> after;
+    const wchar_t* missingFromNew = nullptr;  // a file the cut kept from the new generation
+};
+
+const CutBetweenRenamesCase kCutsBetweenRenames[] = {
+    {"before the oldest moved aside",
+     {{L"autobackup-1", "one"}, {L"autobackup-2", "two"}, {L"autobackup-3", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}}},
+    {"after the oldest moved aside",
+     {{L"autobackup-1", "one"}, {L"autobackup-2", "two"}, {L"~autobackup-old", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}}},
+    {"after autobackup-2 moved on",
+     {{L"autobackup-1", "one"}, {L"autobackup-3", "two"}, {L"~autobackup-old", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}}},
+    {"after autobackup-1 moved on",
+     {{L"autobackup-2", "one"}, {L"autobackup-3", "two"}, {L"~autobackup-old", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "new"}, {L"autobackup-3", "one"}}},
+    {"after the new generation took its name",
+     {{L"autobackup-1", "new"}, {L"autobackup-2", "one"}, {L"autobackup-3", "two"}, {L"~autobackup-old", "three"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "new"}, {L"autobackup-3", "one"}}},
+    // Without autobackup-1 the run gives autobackup-3 a copy of autobackup-2.
+    {"no autobackup-1, after the oldest moved aside",
+     {{L"autobackup-2", "two"}, {L"~autobackup-old", "three"}, {L"~autobackup-copy", "two"},
+      {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "new"}, {L"autobackup-3", "two"}}},
+    {"no autobackup-1, after the copy took autobackup-3",
+     {{L"autobackup-2", "two"}, {L"autobackup-3", "two"}, {L"~autobackup-old", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "new"}, {L"autobackup-3", "two"}}},
+    // Cut off while the new generation was still being written: it is no
+    // generation, and the rule for a missing autobackup-1 holds.
+    {"no autobackup-1, the new generation incomplete",
+     {{L"autobackup-2", "two"}, {L"autobackup-3", "three"}, {L"~autobackup-new", "new"}},
+     {{L"autobackup-1", "live"}, {L"autobackup-2", "two"}, {L"autobackup-3", "two"}},
+     L"Settings.xml"},
+};
+
+class CutBetweenRenames : public ::testing::TestWithParam<CutBetweenRenamesCase> {};
+
+TEST_P(CutBetweenRenames, NextRunFinishesTheMoveAndLosesNoGeneration) {
+    TempDockFolder folder;
+    for (const auto& [name, tag] : GetParam().before) {
+        folder.WriteProfile(name, tag);
+        if (name.starts_with(L"~")) {
+            ASSERT_TRUE(::SetFileAttributesW(folder.Dock().Profile(name).c_str(), FILE_ATTRIBUTE_HIDDEN));
+        }
+    }
+    if (GetParam().missingFromNew) {
+        ASSERT_TRUE(::DeleteFileW(folder.Dock().SavedFile(L"~autobackup-new", GetParam().missingFromNew).c_str()));
+    }
+    folder.WriteLiveFiles("live");
+    EXPECT_EQ(RunAuto(folder).lines, Lines{kSucceeded});
+    EXPECT_EQ(Snapshot(folder), Generations(GetParam().after));
+    for (const auto& [name, tag] : GetParam().after)
+        EXPECT_EQ(::GetFileAttributesW(folder.Dock().Profile(name).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
+            << Utf8FromWide(name) << " is hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CutBetweenRenames, ::testing::ValuesIn(kCutsBetweenRenames), NamedByWhat());
 
 // Cut off right after the new generation took its name and before it was
 // shown again (as an earlier version of the program could be): the next run
@@ -241,5 +312,64 @@ TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
     expected[L"autobackup-1\\note.txt"] = "mine";
     expected[L"autobackup-2\\note.txt"] = "mine";
     EXPECT_EQ(Snapshot(folder), expected);
+}
+
+// Makes link a link to the folder target. Wine cannot make one itself (its
+// symbolic-link call does nothing) but shows a symbolic link of the system
+// below it as Windows shows a link to a folder, a reparse point: under Wine
+// the system's own "ln" makes it; on Windows the call does. True when the
+// link is there.
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+    using UnixNameOf = char*(CDECL*)(const wchar_t*);
+    const auto unixNameOf =
+        reinterpret_cast<UnixNameOf>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (unixNameOf) {
+        char* const unixTarget = unixNameOf(target.c_str());
+        char* const unixLink = unixNameOf(link.c_str());
+        if (!unixTarget || !unixLink) return false;
+        std::wstring command = L"ln -s \"" + WideFromUtf8(unixTarget) + L"\" \"" + WideFromUtf8(unixLink) + L"\"";
+        ::HeapFree(::GetProcessHeap(), 0, unixTarget);
+        ::HeapFree(::GetProcessHeap(), 0, unixLink);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &started))
+            return false;
+        ::CloseHandle(started.hThread);
+        ::CloseHandle(started.hProcess);
+    } else {
+        constexpr DWORD kFolder = 0x1, kUnprivileged = 0x2;
+        ::CreateSymbolicLinkW(link.c_str(), target.c_str(), kFolder | kUnprivileged);
+    }
+    // A program of the system below Wine is not waited for through its handle.
+    return WaitUntil([&] {
+        const DWORD attributes = ::GetFileAttributesW(link.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    });
+}
+
+// A link in the newest generation to a folder elsewhere (one above would
+// make the copy recurse until every path was too long) is never walked
+// through: the new generation takes the user's other files, not the linked
+// folder's, and the link itself stays in the generation it was made in.
+TEST(AutomaticBackup, ALinkToAFolderIsNotWalkedThrough) {
+    TempDockFolder folder;
+    WriteThreeGenerationsAndANote(folder);
+    const std::wstring elsewhere = folder.Path() + L"elsewhere";
+    MakeFolder(elsewhere);
+    WriteFileBytes(elsewhere + L"\\theirs.txt", "theirs");
+    ASSERT_TRUE(MakeFolderLink(folder.Dock().Profile(L"autobackup-1") + L"\\linked", elsewhere));
+
+    const AutoRun result = RunAuto(folder);
+    EXPECT_EQ(result.lines, Lines{kSucceeded});
+    EXPECT_EQ(ReadFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt")), "mine");
+    EXPECT_EQ(::GetFileAttributesW((folder.Dock().Profile(L"autobackup-1") + L"\\linked").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the linked folder was copied into the new generation";
+    const DWORD moved = ::GetFileAttributesW((folder.Dock().Profile(L"autobackup-2") + L"\\linked").c_str());
+    EXPECT_TRUE(moved != INVALID_FILE_ATTRIBUTES && (moved & FILE_ATTRIBUTE_REPARSE_POINT))
+        << "the link did not move on with its generation";
+    EXPECT_EQ(TreeListing(elsewhere), std::vector<std::wstring>{L"theirs.txt"});
 }
 }  // namespace

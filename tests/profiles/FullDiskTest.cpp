@@ -125,11 +125,14 @@ TEST_F(FullDisk, BackupLeavesTheSavedCopyAsItWas) {
 class CountingDock : public DockControl {
 public:
     bool IsDockRunning() override { return false; }
-    bool CloseDock() override {
+    ClosedDocks CloseDock() override {
         ADD_FAILURE() << "the automatic run asked the dock to close";
-        return false;
+        return {};
     }
-    void StartDock() override { ++starts; }
+    bool StartDock() override {
+        ++starts;
+        return true;
+    }
     int starts = 0;
 };
 

@@ -363,6 +363,39 @@ std::vector<NameCase> NamesAFolderCanHave() {
 }
 INSTANTIATE_TEST_SUITE_P(Table, ListedNames, ::testing::ValuesIn(NamesAFolderCanHave()));
 
+// A profile another tool made under a name that Windows changes in a plain
+// path, beside the profile of the changed name: the restore copies the
+// files of the profile the list shows, never its twin's.
+struct TwinCase {
+    const char* what;
+    std::wstring listed;
+    std::wstring plain;  // what Windows makes of the name in a plain path
+};
+
+const TwinCase kTwins[] = {
+    {"a trailing dot", L"work.", L"work"},
+    {"a trailing blank", L"work ", L"work"},
+    {"trailing dots and blanks", L"work. .", L"work"},
+};
+
+class NamesWindowsWouldChange : public ::testing::TestWithParam<TwinCase> {};
+
+TEST_P(NamesWindowsWouldChange, AreRestoredFromTheirOwnFolder) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(GetParam().plain, "twin");
+    const std::wstring literal = L"\\\\?\\" + folder.Path() + L"profiles\\" + GetParam().listed;
+    ASSERT_TRUE(::CreateDirectoryW(literal.c_str(), nullptr));
+    for (auto file : kProfileFileSet) WriteFileBytes(literal + L"\\" + std::wstring(file), FileContent("listed", file));
+    RecordingStatus status;
+    EXPECT_TRUE(RestoreProfile(folder.Dock(), GetParam().listed, RestoreScopeOfIndex(2), status));
+    EXPECT_EQ(status.lines, Lines{});
+    EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"listed", "listed", "listed"}));
+    ExpectProfileHolds(folder, GetParam().plain, "twin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamesWindowsWouldChange, ::testing::ValuesIn(kTwins), NamedByWhat());
+
 TEST(ProfileNamesLength, TheLongestAcceptedNameStillBacksUp) {
     TempDockFolder folder;
     folder.WriteLiveFiles("live");
@@ -376,5 +409,24 @@ TEST(ProfileNamesLength, TheLongestAcceptedNameStillBacksUp) {
     ExpectProfileHolds(folder, name, "live");
     DeleteProfile(dock, name, status);
     EXPECT_FALSE(FolderExists(dock.Profile(name)));
+}
+// A backup to a new name writes into its working folder first,
+// "~backup-new-" and the process id, which is longer than a short name: in a
+// dock folder so deep that the name's own paths fit but the working
+// folder's do not, the name is refused before anything is made.
+TEST(ProfileNamesLength, AShortNameIsRefusedWhereTheWorkingFolderWouldNotFit) {
+    TempDockFolder folder;
+    constexpr std::size_t kProfilesLength = 215;  // "...\profiles\": "ab" fits, "~backup-new-1" does not
+    const std::wstring deep = folder.Path() + std::wstring(kProfilesLength - 10 - folder.Path().size(), L'd');
+    MakeFolder(deep);
+    const DockFolder dock(deep);
+    ASSERT_EQ(dock.Profiles().size(), kProfilesLength);
+    for (auto file : kProfileFileSet) WriteFileBytes(dock.LiveFile(file), FileContent("live", file));
+    EXPECT_FALSE(IsValidProfileName(dock, L"ab"));
+    const auto before = TreeListing(deep);
+    RecordingStatus status;
+    BackupProfile(dock, L"ab", status);
+    EXPECT_EQ(status.lines, Lines{Error(L"Invalid profile name! No Backups done.")});
+    EXPECT_EQ(TreeListing(deep), before) << "something was made";
 }
 }  // namespace

@@ -18,17 +18,24 @@
 namespace {
 // The docks as the flow meets them: ours (of the program folder), which
 // closes when asked or not, and one of another folder, which is never asked
-// but which the usual detection counts.
+// but which the usual detection counts. The usual detection goes by the
+// executable's name and may miss ours (another case of its name); ours may
+// fail to start (its executable gone).
 struct Docks {
     bool oursRunning;
     bool oursCloses;
     bool otherRunning;
+    bool detectionSeesOurs = true;
+    bool startFails = false;
 };
 constexpr Docks kNoDock{false, false, false};
 constexpr Docks kClosing{true, true, false};
 constexpr Docks kRefusing{true, false, false};
 constexpr Docks kOtherFolder{false, false, true};
 constexpr Docks kClosingAndOtherFolder{true, true, true};
+constexpr Docks kRefusingUnseen{true, false, false, false};
+constexpr Docks kNoDockAndNoStart{false, false, false, true, true};
+constexpr Docks kClosingAndOtherFolderAndNoStart{true, true, true, true, true};
 
 using Tags = std::vector<std::string>;  // the live files' tags, in kProfileFileSet's order
 const Tags kOld{"live", "live", "live"};
@@ -41,17 +48,20 @@ const Tags kItemsRestored{"saved", "saved", "live"};
 class FakeDock : public DockControl {
 public:
     FakeDock(const TempDockFolder& folder, Docks docks) : folder_(folder), docks_(docks) {}
-    bool IsDockRunning() override { return docks_.oursRunning || docks_.otherRunning; }
-    bool CloseDock() override {
+    bool IsDockRunning() override { return (docks_.oursRunning && docks_.detectionSeesOurs) || docks_.otherRunning; }
+    ClosedDocks CloseDock() override {
         calls.push_back("close");
-        if (!docks_.oursRunning || !docks_.oursCloses) return false;
+        if (!docks_.oursRunning) return {};
+        if (!docks_.oursCloses) return {false, true};
         docks_.oursRunning = false;
-        return true;
+        return {true, false};
     }
-    void StartDock() override {
+    bool StartDock() override {
         calls.push_back("start");
         liveAtStart.push_back(folder_.LiveTags());
+        if (docks_.startFails) return false;
         docks_.oursRunning = true;
+        return true;
     }
     bool OursRunning() const { return docks_.oursRunning; }
 
@@ -100,6 +110,8 @@ const SwitchCase kCases[] = {
 
     {"dock refuses to close", L"work", kComplete, kRefusing, {}, SwitchResult::DockStillRunning, {"close"}, kOld,
      kStillRunning},
+    {"ours does not close and the usual detection misses it", L"work", kComplete, kRefusingUnseen, {},
+     SwitchResult::DockStillRunning, {"close"}, kOld, kStillRunning},
     {"a dock of another folder runs", L"work", kComplete, kOtherFolder, {}, SwitchResult::DockStillRunning,
      {"close"}, kOld, kStillRunning},
     {"ours closes but another folder's runs: ours starts again", L"work", kComplete, kClosingAndOtherFolder, {},
@@ -114,10 +126,28 @@ const SwitchCase kCases[] = {
      L"The profile \"work\" was not restored completely:\nRestore of DockItems.xml failed!\nRestore of "
      L"DockletsData.xml failed!\nTessarine has been started."},
 
+    {"the dock cannot be started", L"work", kComplete, kNoDockAndNoStart, {}, SwitchResult::DockNotStarted,
+     {"close", "start"}, kRestored,
+     L"The profile \"work\" was restored.\nTessarine could not be started. Please start it yourself."},
+    {"a live file cannot be replaced and the dock cannot be started", L"work", kComplete, kNoDockAndNoStart,
+     {L"Settings.xml"}, SwitchResult::DockNotStarted, {"close", "start"}, kItemsRestored,
+     L"The profile \"work\" was not restored completely:\nRestore of Settings.xml failed!\nTessarine could not be "
+     L"started. Please start it yourself."},
+    {"ours closes but another folder's runs, and ours cannot be started again", L"work", kComplete,
+     kClosingAndOtherFolderAndNoStart, {}, SwitchResult::DockNotStarted, {"close", "start"}, kOld,
+     kStillRunning + L"\nTessarine could not be started again. Please start it yourself."},
+
     {"unknown profile", L"nobody", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
      L"There is no profile \"nobody\". Nothing was changed."},
     {"a trailing dot the list does not show", L"work.", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {},
      kOld, L"There is no profile \"work.\". Nothing was changed."},
+    // Named by another tool, beside a profile of the name Windows would make
+    // of it in a plain path, which holds other files.
+    {"a listed name with a trailing dot", L"twin.", kComplete, kClosing, {}, SwitchResult::Switched,
+     {"close", "start"}, kRestored, L""},
+    {"a listed name with a trailing dot lacks a file its twin has", L"gap.", kComplete, kClosing, {},
+     SwitchResult::IncompleteProfile, {}, kOld,
+     L"The profile \"gap.\" is incomplete: it has no Settings.xml. Nothing was changed."},
     {"a hidden folder", L"hidden", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
      L"There is no profile \"hidden\". Nothing was changed."},
     {"a system folder", L"system", kComplete, kClosing, {}, SwitchResult::NoSuchProfile, {}, kOld,
@@ -160,6 +190,15 @@ protected:
             folder_.WriteProfile(name, "saved");
         ::DeleteFileW(folder_.Dock().SavedFile(L"no-settings", L"Settings.xml").c_str());
         MakeFolder(folder_.Dock().Profile(L"empty"));
+        folder_.WriteProfile(L"twin", "other");
+        folder_.WriteProfile(L"gap", "other");
+        for (const wchar_t* name : {L"twin.", L"gap."}) {
+            const std::wstring literal = L"\\\\?\\" + folder_.Dock().Profile(name);
+            ::CreateDirectoryW(literal.c_str(), nullptr);
+            for (auto file : kProfileFileSet)
+                if (name != std::wstring_view(L"gap.") || file != L"Settings.xml")
+                    WriteFileBytes(literal + L"\\" + std::wstring(file), FileContent("saved", file));
+        }
         ::SetFileAttributesW(folder_.Dock().Profile(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
         ::SetFileAttributesW(folder_.Dock().Profile(L"system").c_str(), FILE_ATTRIBUTE_SYSTEM);
         WriteFileBytes(folder_.Dock().Profile(L"plain-file"), "not a folder");
@@ -192,9 +231,11 @@ TEST_P(ProfileSwitchTable, ChecksClosesRestoresStartsAndTellsTheOutcome) {
     EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
     // The dock starts after the restore, never before it.
     for (const auto& tags : dock.liveAtStart) EXPECT_EQ(tags, c.liveAfter);
-    // A dock of ours that ran is running again, unless it refused to close.
-    EXPECT_EQ(dock.OursRunning(), c.docks.oursRunning || result == SwitchResult::Switched ||
-                                      result == SwitchResult::RestoreFailed);
+    // A dock of ours that ran is running again, unless it refused to close;
+    // the switch's start failing leaves none but one that refused.
+    EXPECT_EQ(dock.OursRunning(), c.docks.startFails ? c.docks.oursRunning && !c.docks.oursCloses
+                                                     : c.docks.oursRunning || result == SwitchResult::Switched ||
+                                                           result == SwitchResult::RestoreFailed);
 
     std::vector<std::wstring> messages;
     for (const StatusLine& line : status.lines)

@@ -419,15 +419,13 @@ protected:
             return;
         }
         // Cut before the run began, the next one is the first whole run;
-        // cut after it had ended, the next one is a second. Cut after
-        // autobackup-1 had moved on but before the new generation took its
-        // place, the next run finds autobackup-1 missing and, as for any
-        // gap, keeps autobackup-2 and gives autobackup-3 a copy of it.
+        // cut after it had ended, or between its renames (the next run
+        // finishes the move first), the next one is a second. A generation
+        // the rotation keeps is never gone.
         const std::tuple<std::string, std::string, std::string> found{at[1], at[2], at[3]};
         const std::set<std::tuple<std::string, std::string, std::string>> wanted{
             {kLive, kGeneration[1], kGeneration[2]},
-            {kLive, kLive, kGeneration[1]},
-            {kLive, kGeneration[1], kGeneration[1]}};
+            {kLive, kLive, kGeneration[1]}};
         EXPECT_TRUE(wanted.count(found)) << "after the next run the generations hold " << at[1] << ", " << at[2]
                                          << ", " << at[3];
     }
@@ -530,6 +528,64 @@ TEST_P(CutOff, AtAnyMomentLeavesEveryFileWholeAndNothingBehindAfterTheNextStart)
     std::printf("%s: cut at (ms of a clean run's ms, * a copy in flight):%s\n", Case().what, cuts.c_str());
     EXPECT_GE(inFlight, 1) << "no cut fell inside a copy: the files are too small or the cuts too coarse";
 }
+
+// The moments between the renames of the automatic run are too short for
+// cuts timed from outside to meet reliably, so each state a cut there can
+// leave is laid out as the cut leaves it: which set each folder holds, the
+// program's working folders hidden as the run keeps them. The next run of
+// the real program must give what any other cut gives.
+struct RenameStep {
+    const char* what;
+    std::vector<std::pair<std::wstring, std::string>> folders;
+};
+
+constexpr wchar_t kStaging[] = L"~autobackup-new";
+
+const RenameStep kRenameSteps[] = {
+    {"before the first rename",
+     {{L"autobackup-1", kGeneration[1]}, {L"autobackup-2", kGeneration[2]}, {L"autobackup-3", kGeneration[3]},
+      {kStaging, kLive}}},
+    {"the oldest moved aside",
+     {{L"autobackup-1", kGeneration[1]}, {L"autobackup-2", kGeneration[2]}, {kTrash, kGeneration[3]},
+      {kStaging, kLive}}},
+    {"autobackup-2 moved on",
+     {{L"autobackup-1", kGeneration[1]}, {L"autobackup-3", kGeneration[2]}, {kTrash, kGeneration[3]},
+      {kStaging, kLive}}},
+    {"autobackup-1 moved on",
+     {{L"autobackup-2", kGeneration[1]}, {L"autobackup-3", kGeneration[2]}, {kTrash, kGeneration[3]},
+      {kStaging, kLive}}},
+    {"the new generation named",
+     {{L"autobackup-1", kLive}, {L"autobackup-2", kGeneration[1]}, {L"autobackup-3", kGeneration[2]},
+      {kTrash, kGeneration[3]}}},
+};
+
+class CutBetweenRenames : public CutOff {};
+
+TEST_P(CutBetweenRenames, OfTheAutomaticRunLosesNoGenerationAfterTheNextRun) {
+    for (const RenameStep& step : kRenameSteps) {
+        SCOPED_TRACE(step.what);
+        for (const std::wstring& name : {GenerationName(1), GenerationName(2), GenerationName(3),
+                                         std::wstring(kStaging), std::wstring(kTrash)})
+            RemoveTree(Profile(name));
+        for (const auto& [name, tag] : step.folders) {
+            sets_.Write(Profile(name), tag);
+            if (name.starts_with(L"~")) {
+                ASSERT_TRUE(::SetFileAttributesW(folder_.Dock().Profile(name).c_str(), FILE_ATTRIBUTE_HIDDEN));
+            }
+        }
+        // The state laid out is one the checks take for a cut's.
+        ExpectEveryFileWhole(false);
+        ExpectGenerations(false);
+
+        RunNext();
+        ExpectNothingLeft("after the next run");
+        ExpectEveryFileWhole(true);
+        ExpectGenerations(true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Automatic, CutBetweenRenames,
+                         testing::Values(CutCase{"automatic run", Operation::Automatic, 1, 0}), NamedByWhat());
 
 // The automatic run spends most of its time starting and ending the
 // process; its copies take a small share of it and need bigger files and
