@@ -12,10 +12,13 @@
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
-bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status) {
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                       MissingLiveFile missing) {
     bool allCopied = true;
     for (auto file : kProfileFileSet) {
-        if (CopyFileSafely(dock.LiveFile(file), folder + std::wstring(file))) continue;
+        const std::wstring live = dock.LiveFile(file);
+        if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
+        if (CopyFileSafely(live, folder + std::wstring(file))) continue;
         allCopied = false;
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
     }

@@ -70,10 +70,16 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
 
-std::vector<std::string> TempDockFolder::LiveTags() const {
+std::vector<std::string> TempDockFolder::LiveTags() const { return TagsIn(path_); }
+
+std::vector<std::string> TempDockFolder::ProfileTags(const std::wstring& name) const {
+    return TagsIn(Dock().Profile(name) + L'\\');
+}
+
+std::vector<std::string> TempDockFolder::TagsIn(const std::wstring& folder) {
     std::vector<std::string> tags;
     for (auto file : kProfileFileSet) {
-        const auto bytes = ReadFileBytes(path_ + std::wstring(file));
+        const auto bytes = ReadFileBytes(folder + std::wstring(file));
         if (!bytes) {
             tags.emplace_back();
             continue;

@@ -29,10 +29,14 @@ public:
     // WriteProfile and a restore), in kProfileFileSet's order: "?" for a
     // file that holds anything else, "" for one that is missing.
     std::vector<std::string> LiveTags() const;
+    // The same for the saved files of the profile name.
+    std::vector<std::string> ProfileTags(const std::wstring& name) const;
     // Copies a program of the build's output folder into the dock folder.
     std::wstring CopyProgram(const std::wstring& exeName) const;
 
 private:
+    // The tags of the dock's files in folder (ending in a separator).
+    static std::vector<std::string> TagsIn(const std::wstring& folder);
     std::wstring path_;
 };
 
