@@ -28,7 +28,6 @@ const Tags kChanged{"changed", "changed", "changed"};
 const Tags kWork{"work", "work", "work"};
 const Tags kGaming{"gaming", "gaming", "gaming"};
 const Tags kEarlier{"earlier", "earlier", "earlier"};
-const Tags kNone{};  // no "before-switch"
 
 const std::wstring kBeforeSwitch = L"before-switch";
 const std::string kNote = "the user's own note";
@@ -95,9 +94,7 @@ protected:
     }
     void TearDown() override { started_.EndAll(); }
 
-    Tags KeptTags() const {
-        return FolderExists(folder_.Dock().Profile(kBeforeSwitch)) ? folder_.ProfileTags(kBeforeSwitch) : kNone;
-    }
+    Tags KeptTags() const { return folder_.ProfileTags(kBeforeSwitch); }
 
     NewProcessesEnder started_{{L"Tessarine.exe", L"TessarineProfileManager.exe"}};
     TempDockFolder folder_;

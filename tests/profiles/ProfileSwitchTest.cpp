@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
@@ -41,21 +42,10 @@ const Tags kItemsRestored{"saved", "saved", "live"};
 const Tags kNone{};  // no such profile
 
 // What the switch left in "before-switch".
-Tags KeptTags(const TempDockFolder& folder) {
-    return FolderExists(folder.Dock().Profile(kBeforeSwitchName)) ? folder.ProfileTags(std::wstring(kBeforeSwitchName))
-                                                                 : kNone;
-}
+Tags KeptTags(const TempDockFolder& folder) { return folder.ProfileTags(std::wstring(kBeforeSwitchName)); }
 
-// A tree of the dock folder or of "profiles" without the kept profile, to
-// compare with the tree before the switch.
-Tree WithoutKept(Tree tree) {
-    std::erase_if(tree, [](const auto& entry) {
-        const std::wstring& path = entry.first;
-        return path.starts_with(std::wstring(kBeforeSwitchName) + L"\\") ||
-               path.starts_with(L"profiles\\" + std::wstring(kBeforeSwitchName) + L"\\");
-    });
-    return tree;
-}
+// A tree without the kept profile, to compare with the tree before the switch.
+Tree WithoutKept(Tree tree) { return WithoutProfile(std::move(tree), std::wstring(kBeforeSwitchName)); }
 
 std::vector<std::wstring> MessagesOf(const RecordingStatus& status) {
     std::vector<std::wstring> messages;

@@ -73,6 +73,7 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
 std::vector<std::string> TempDockFolder::LiveTags() const { return TagsIn(path_); }
 
 std::vector<std::string> TempDockFolder::ProfileTags(const std::wstring& name) const {
+    if (!FolderExists(Dock().Profile(name))) return {};
     return TagsIn(Dock().Profile(name) + L'\\');
 }
 
@@ -157,6 +158,15 @@ Tree TreeWithBytes(const std::wstring& root) {
     Tree tree;
     for (const std::wstring& entry : TreeListing(root))
         tree[entry] = entry.back() == L'\\' ? std::string() : ReadFileBytes(root + entry).value_or("<unreadable>");
+    return tree;
+}
+
+Tree WithoutProfile(Tree tree, const std::wstring& name) {
+    const std::wstring inProfiles = name + L"\\";
+    const std::wstring inDock = L"profiles\\" + inProfiles;
+    std::erase_if(tree, [&](const auto& entry) {
+        return entry.first.starts_with(inProfiles) || entry.first.starts_with(inDock);
+    });
     return tree;
 }
 
