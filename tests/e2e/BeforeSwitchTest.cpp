@@ -115,7 +115,8 @@ TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
         RunSeen seen;
         {
             std::unique_ptr<LockedFile> lock;
-            if (c.fault == Fault::LiveFileLocked) lock = std::make_unique<LockedFile>(folder_.Dock().LiveFile(L"Settings.xml"));
+            if (c.fault == Fault::LiveFileLocked)
+                lock = std::make_unique<LockedFile>(folder_.Dock().LiveFile(L"Settings.xml"));
             ChildProcess program(program_, step.arguments, folder_.Path(), false);
             seen = WatchRun(program, [&](HWND box) {
                 messages.push_back(MessageBoxText(box));
@@ -125,14 +126,16 @@ TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
 
         ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
         EXPECT_EQ(*seen.exitCode, step.exitCode);
-        EXPECT_EQ(messages, step.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{step.message});
+        EXPECT_EQ(messages,
+                  step.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{step.message});
         EXPECT_EQ(folder_.LiveTags(), step.liveAfter);
         EXPECT_EQ(KeptTags(), step.keptAfter);
         if (step.exitCode == 8) {
             EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
         }
         if (c.earlierKept) {
-            EXPECT_EQ(ReadFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt"), kNote) << "the note is lost";
+            EXPECT_EQ(ReadFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt"), kNote)
+                << "the note is lost";
         }
         for (const std::wstring& entry : TreeListing(folder_.Path()))
             EXPECT_TRUE(entry.find(L'~') == std::wstring::npos) << "left behind: " << Utf8FromWide(entry);

@@ -338,7 +338,8 @@ TEST_P(KeepBeforeSwitchTable, KeepsWhatTheSwitchWouldLose) {
     EXPECT_EQ(dock.calls, (std::vector<std::string>{"close", "start"})) << "the dock is always started again";
     EXPECT_EQ(KeptTags(folder_), c.keptAfter);
     EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
-    EXPECT_EQ(MessagesOf(status), c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
+    EXPECT_EQ(MessagesOf(status),
+              c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
     // The user's own file goes along into each new "before-switch".
     EXPECT_EQ(ReadFileBytes(KeepFolder(folder_, kBeforeSwitchName) + L"\\note.txt"), kNote);
     EXPECT_EQ(::GetFileAttributesW(KeepFolder(folder_, kBeforeSwitchName).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
