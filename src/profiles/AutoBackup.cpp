@@ -25,16 +25,29 @@ bool IsDockFileOrCopy(std::wstring_view name) {
     });
 }
 
-// The folders one run touches, named once.
+constexpr GenerationRow kAutomaticRow{kNewestGeneration, L"autobackup-2", L"autobackup-3",
+                                      kStagingFolderName,  kTrashFolderName, kCopyFolderName};
+
+// The folders one renewal touches, named once. A row of one has no second,
+// third or copy folder: their paths stay empty, never that of "profiles".
 struct Generations {
-    explicit Generations(const DockFolder& dock)
-        : first(dock.Profile(kNewestGeneration)),
-          second(dock.Profile(L"autobackup-2")),
-          third(dock.Profile(L"autobackup-3")),
-          staging(dock.Profile(kStagingFolderName)),
-          trash(dock.Profile(kTrashFolderName)),
-          copy(dock.Profile(kCopyFolderName)) {}
+    Generations(const DockFolder& dock, const GenerationRow& row)
+        : first(dock.Profile(row.first)),
+          second(PathOf(dock, row.second)),
+          third(PathOf(dock, row.third)),
+          staging(dock.Profile(row.staging)),
+          trash(dock.Profile(row.trash)),
+          copy(PathOf(dock, row.copy)) {}
+    // The generation that drops out of the row when it moves on.
+    const std::wstring& Oldest() const { return third.empty() ? first : third; }
+    // Where the first generation moves to: the trash in a row of one.
+    const std::wstring& AfterFirst() const { return second.empty() ? trash : second; }
     std::wstring first, second, third, staging, trash, copy;
+
+private:
+    static std::wstring PathOf(const DockFolder& dock, std::wstring_view name) {
+        return name.empty() ? std::wstring() : dock.Profile(name);
+    }
 };
 
 // Folder renames that can be taken back, newest first, when a later one fails.
@@ -65,16 +78,17 @@ bool HoldsCompleteGeneration(const std::wstring& folder) {
 }
 
 // A run cut off by a crash may have left its staging folder, or the oldest
-// generation under the trash name. The trash goes back to autobackup-3 when
-// that place is free, so that no generation is thrown away. A run cut off
+// generation under the trash name. The trash goes back to the oldest's place
+// when that is free, so that no generation is thrown away. A run cut off
 // after autobackup-1 had moved on and before its new generation took the
 // name has left that generation complete in the staging folder: the move is
 // finished now, or the rotation would take the gap for a missing generation
 // and age one out that it keeps.
 void CleanUpAfterEarlierRun(const Generations& folders) {
     if (Exists(folders.trash)) {
-        if (!Exists(folders.third) && ::MoveFileExW(folders.trash.c_str(), folders.third.c_str(), MOVEFILE_WRITE_THROUGH))
-            SetHidden(folders.third, false);
+        const std::wstring& oldest = folders.Oldest();
+        if (!Exists(oldest) && ::MoveFileExW(folders.trash.c_str(), oldest.c_str(), MOVEFILE_WRITE_THROUGH))
+            SetHidden(oldest, false);
         else
             RemoveFolderTree(folders.trash);
     }
@@ -84,7 +98,7 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
         ::MoveFileExW(folders.staging.c_str(), folders.first.c_str(), MOVEFILE_WRITE_THROUGH);
     }
     for (const std::wstring* ours : {&folders.staging, &folders.copy})
-        if (Exists(*ours)) RemoveFolderTree(*ours);
+        if (!ours->empty() && Exists(*ours)) RemoveFolderTree(*ours);
     // A generation is never hidden; one an earlier version of the program
     // named and was cut off before it showed it again is shown now.
     for (const std::wstring* generation : {&folders.first, &folders.second, &folders.third})
@@ -95,9 +109,10 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
 // autobackup-1, by renames, so no saved file is rewritten in place. Each
 // generation takes what its predecessor held; one whose predecessor does not
 // exist stays as it is. So when autobackup-1 is missing, autobackup-2 stays
-// and autobackup-3 receives a copy of it, made before anything moves. When a
-// step fails, the renames done are taken back and every generation stays
-// where it was.
+// and autobackup-3 receives a copy of it, made before anything moves. In a
+// row of one the first generation makes way into the trash. When a step
+// fails, the renames done are taken back and every generation stays where
+// it was.
 bool ShiftGenerations(const Generations& folders) {
     const bool hasFirst = Exists(folders.first);
     const bool hasSecond = Exists(folders.second);
@@ -124,13 +139,16 @@ bool ShiftGenerations(const Generations& folders) {
         if (!hasFirst) SetHidden(folders.copy, false);
         shifted = shifted && journal.Move(hasFirst ? folders.second : folders.copy, folders.third);
     }
-    if (hasFirst) shifted = shifted && journal.Move(folders.first, folders.second);
+    if (hasFirst) {
+        shifted = shifted && journal.Move(folders.first, folders.AfterFirst());
+        if (shifted && folders.second.empty()) SetHidden(folders.trash, true);
+    }
     SetHidden(folders.staging, false);
     shifted = shifted && journal.Move(folders.staging, folders.first);
     if (!shifted) {
         journal.Undo();
-        SetHidden(folders.third, false);
-        if (Exists(folders.copy)) RemoveFolderTree(folders.copy);
+        SetHidden(folders.Oldest(), false);
+        if (!folders.copy.empty() && Exists(folders.copy)) RemoveFolderTree(folders.copy);
         return false;
     }
     if (Exists(folders.trash)) RemoveFolderTree(folders.trash);
@@ -138,32 +156,49 @@ bool ShiftGenerations(const Generations& folders) {
 }
 }  // namespace
 
+void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row) {
+    CleanUpAfterEarlierRun(Generations(dock, row));
+}
+
+bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
+                      const std::function<bool(const std::wstring& folder)>& fill) {
+    const Generations folders(dock, row);
+    CleanUpAfterEarlierRun(folders);
+    // The new generation is written beside the others, hidden, and takes
+    // its place only once all its files are complete: a failed copy (disk
+    // full, a locked live file) then costs no generation.
+    CreateFolder(folders.staging);
+    SetHidden(folders.staging, true);
+    bool renewed = false;
+    if (fill(folders.staging + L'\\')) {
+        // What the user keeps in the newest generation besides the dock's
+        // files (a note, a folder of icons) goes along into the new one,
+        // so that the rotation never ages it out.
+        const bool othersCopied =
+            !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
+        renewed = othersCopied && ShiftGenerations(folders);
+    }
+    if (Exists(folders.staging)) RemoveFolderTree(folders.staging);
+    return renewed;
+}
+
 void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
     if (control.IsDockRunning()) {
         status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
         return;
     }
     try {
-        const Generations folders(dock);
         CreateFolder(dock.Profiles());
-        CleanUpAfterEarlierRun(folders);
-        // The new generation is written beside the others, hidden, and takes
-        // its place only once all three files are complete: a failed copy
-        // (disk full, a locked live file) then costs no generation.
-        CreateFolder(folders.staging);
-        SetHidden(folders.staging, true);
-        if (CopyLiveFilesInto(dock, folders.staging + L'\\', status)) {
-            // What the user keeps in the newest generation besides the dock's
-            // files (a note, a folder of icons) goes along into the new one,
-            // so that the rotation never ages it out.
-            const bool othersCopied =
-                !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
-            if (othersCopied && ShiftGenerations(folders))
-                status.StatusSuccess(BackupSucceededText(kNewestGeneration));
-            else
-                status.StatusError(L"Backup failed!");
-        }
-        if (Exists(folders.staging)) RemoveFolderTree(folders.staging);
+        // A live file that could not be copied has its own red line already.
+        bool filled = false;
+        const bool renewed = RenewGenerations(dock, kAutomaticRow, [&](const std::wstring& folder) {
+            filled = CopyLiveFilesInto(dock, folder, status);
+            return filled;
+        });
+        if (renewed)
+            status.StatusSuccess(BackupSucceededText(kNewestGeneration));
+        else if (filled)
+            status.StatusError(L"Backup failed!");
     } catch (...) {
         ShowRunTimeError(status);
         status.StatusError(L"Backup failed!");

@@ -1,9 +1,38 @@
 #pragma once
 // The automatic backup run behind "/auto": refuses while the dock runs,
 // moves the automatic generations on by one, writes "autobackup-1" from the
-// live files and starts the dock.
+// live files and starts the dock. The renewal of a row of generations that
+// it is built on serves the switch too, which keeps the live files in a row
+// of one.
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "dock/DockControl.h"
 #include "profiles/DockFolder.h"
 #include "profiles/StatusSink.h"
 
 void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);
+
+// A row of profiles that the program writes itself, newest first, and the
+// hidden working folders that renew it, all names of ours
+// (IsWorkingFolderName): the automatic run's three generations, or a row of
+// one, whose second and third are empty and which needs no copy folder.
+struct GenerationRow {
+    std::wstring_view first, second, third;
+    std::wstring_view staging, trash, copy;
+};
+
+// Clears what a renewal of row that was cut off left behind, so that no
+// generation is lost or left hidden and no working folder stays.
+void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row);
+
+// Writes a new first generation of row: fill copies the live files into the
+// hidden staging folder (given with its trailing separator) and says whether
+// all it meant to copy arrived; what the user keeps in the first generation
+// besides the dock's files goes along; then every generation moves on by
+// one, by renames, and the staging folder becomes the first. True when the
+// new generation is in place; otherwise every generation is as it was and no
+// working folder stays. The profiles folder must exist.
+bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
+                      const std::function<bool(const std::wstring& folder)>& fill);

@@ -158,6 +158,29 @@ bool StagedCopy::Commit() {
 
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to) { return StagedCopy(from, to).Commit(); }
 
+bool SameFileContents(const std::wstring& first, const std::wstring& second) {
+    auto open = [](const std::wstring& path) {
+        return UniqueFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    };
+    const UniqueFileHandle a = open(first);
+    const UniqueFileHandle b = open(second);
+    LARGE_INTEGER sizeA{}, sizeB{};
+    if (!a || !b || !::GetFileSizeEx(a.get(), &sizeA) || !::GetFileSizeEx(b.get(), &sizeB) ||
+        sizeA.QuadPart != sizeB.QuadPart)
+        return false;
+    std::vector<char> bufferA(64 * 1024), bufferB(64 * 1024);
+    for (;;) {
+        DWORD readA = 0, readB = 0;
+        if (!::ReadFile(a.get(), bufferA.data(), static_cast<DWORD>(bufferA.size()), &readA, nullptr) ||
+            !::ReadFile(b.get(), bufferB.data(), static_cast<DWORD>(bufferB.size()), &readB, nullptr) ||
+            readA != readB)
+            return false;
+        if (readA == 0) return true;
+        if (!std::equal(bufferA.begin(), bufferA.begin() + readA, bufferB.begin())) return false;
+    }
+}
+
 bool IsTemporaryCopyOf(std::wstring_view name, std::wstring_view file) {
     const std::size_t length = file.size() + kTemporaryMark.size() + kTagDigits + kTemporaryEnd.size();
     if (name.size() != length || !name.starts_with(file) || !name.ends_with(kTemporaryEnd)) return false;

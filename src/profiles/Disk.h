@@ -65,6 +65,11 @@ private:
 // locked destination is left as it was, and no temporary file stays behind.
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
 
+// Whether both files could be read whole and hold the same bytes. A file
+// that is missing or cannot be read (another program holds it without
+// sharing) makes them differ.
+bool SameFileContents(const std::wstring& first, const std::wstring& second);
+
 // Copies the folder from, with everything in it, into the folder to (made
 // when it does not exist), each file by CopyFileSafely. Entries directly in
 // from whose names leaveOut accepts are not copied, nor are links to folders

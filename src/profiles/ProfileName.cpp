@@ -92,7 +92,8 @@ std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
 }
 
 bool IsWorkingFolderName(std::wstring_view name) {
-    for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName})
+    for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName, kKeepStagingFolderName,
+                      kKeepTrashFolderName})
         if (SameFileName(name, ours)) return true;
     return BackupFolderOwner(name).has_value();
 }

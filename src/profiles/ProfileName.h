@@ -4,7 +4,8 @@
 // fills a folder of its own before it takes the profile's name, and the
 // automatic run writes its new generation into a staging folder, copies a
 // generation into a copy folder and moves the oldest one aside into a trash
-// folder. All are hidden while they exist, the profile list leaves them out
+// folder, and a switch keeps the live files the same way in folders of its
+// own. All are hidden while they exist, the profile list leaves them out
 // by their names whatever their attributes, and no backup may take them.
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ bool IsProfileFolderName(std::wstring_view name);
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";
 inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
 inline constexpr std::wstring_view kCopyFolderName = L"~autobackup-copy";
+inline constexpr std::wstring_view kKeepStagingFolderName = L"~before-switch-new";
+inline constexpr std::wstring_view kKeepTrashFolderName = L"~before-switch-old";
 
 // The folder a backup to a new name fills, named after the process that
 // fills it: "~backup-new-" and its id in decimal.

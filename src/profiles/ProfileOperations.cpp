@@ -20,10 +20,13 @@ std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, s
     return ListedProfileFolder(dock, name) + L'\\' + std::wstring(file);
 }
 
-bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status) {
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                       MissingLiveFile missing) {
     bool allCopied = true;
     for (auto file : kProfileFileSet) {
-        if (CopyFileSafely(dock.LiveFile(file), folder + std::wstring(file))) continue;
+        const std::wstring live = dock.LiveFile(file);
+        if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
+        if (CopyFileSafely(live, folder + std::wstring(file))) continue;
         allCopied = false;
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
     }

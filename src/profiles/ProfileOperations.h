@@ -47,10 +47,14 @@ void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 // The steps a backup shares with the automatic run, which writes the same
 // files with the same status lines into a hidden folder first.
 
+// What a copy of the live files does with one that does not exist.
+enum class MissingLiveFile { Fails, LeftOut };
+
 // Copies the three live files into folder (ending in a separator), each
 // safely; writes "Backup of <file> failed!" for each copy that fails and goes
-// on. True when all three were copied.
-bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status);
+// on. True when all three were copied, or left out as missing.
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                       MissingLiveFile missing = MissingLiveFile::Fails);
 
 // Backup "name" succeeded.
 std::wstring BackupSucceededText(std::wstring_view name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FileNames.h"
+#include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
@@ -87,6 +88,10 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
                                kNothingChanged);
             return SwitchResult::NotUnderstood;
         }
+        // A keep cut off between its renames may have left the earlier
+        // "before-switch" under a name of ours: it is back before the list
+        // is read, so that switching back to it finds it.
+        ClearKeepLeftovers(dock);
         if (!IsListedProfile(dock, name)) {
             status.ShowMessage(L"There is no profile " + Quoted(name) + L"." + kNothingChanged);
             return SwitchResult::NoSuchProfile;
@@ -109,6 +114,17 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
                                L" was not restored. Please close Tessarine, then try again." +
                                (restarted ? L"" : kNotStartedAgain));
             return restarted ? SwitchResult::DockStillRunning : SwitchResult::DockNotStarted;
+        }
+
+        // The dock has written its files as it closed: this is the state the
+        // restore would overwrite, kept before anything is restored.
+        if (KeepBeforeSwitch(dock, name, *scope, collected) == KeepResult::Failed) {
+            startDock();
+            std::wstring text = L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current "
+                                L"files could not be kept in the profile " + Quoted(kBeforeSwitchName) + L" first:";
+            for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
+            status.ShowMessage(text + L"\nNothing was restored, and Tessarine has been started.");
+            return SwitchResult::NotKept;
         }
 
         const bool restored = RestoreProfile(dock, name, *scope, collected);

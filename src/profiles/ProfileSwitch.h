@@ -1,8 +1,9 @@
 #pragma once
 // Switching to a profile in one step, without a window ("/restore NAME"):
 // the profile is checked before the dock is touched; then the docks of the
-// program folder are asked to close, the profile is restored with the same
-// safe copies as the window's restore, and the dock is started. Success says
+// program folder are asked to close, the live files are kept in the profile
+// "before-switch", the profile is restored with the same safe copies as the
+// window's restore, and the dock is started. Success says
 // nothing; a failure is told in one message box, and the result, which
 // becomes the program's exit code, tells a script which failure it was.
 #include <optional>
@@ -23,6 +24,7 @@ enum class SwitchResult : int {
     IncompleteProfile = 4,  // a file of the chosen scope is missing from the profile
     DockStillRunning = 5,   // a dock still ran after the wait: nothing restored
     RestoreFailed = 6,      // some files were not restored; the dock was started all the same
+    NotKept = 8,            // the live files could not be kept in "before-switch": nothing restored
     DockNotStarted = 9,     // the dock the switch was to start could not be started
 };
 

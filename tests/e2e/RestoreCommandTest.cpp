@@ -154,10 +154,13 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
     EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
     EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
 
-    // The files: the live ones old or restored byte for byte, the profiles
-    // untouched; a refused switch touched nothing at all.
+    // The files: the live ones old or restored byte for byte, the old ones
+    // kept in "before-switch" by a switch that came to restoring, the other
+    // profiles untouched; a refused switch touched nothing at all.
     EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
-    EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), c.exitCode == 0 || c.exitCode == 6 ? kOld : Tags{});
+    EXPECT_EQ(WithoutProfile(TreeWithBytes(folder_.Dock().Profiles()), L"before-switch"), profilesBefore)
+        << "a profile changed";
     if (!c.programStartsTheDock && c.dock != DockBefore::Refusing) {
         EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/LockedFile.h"
+#include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "support/Processes.h"
@@ -322,7 +323,7 @@ TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
 bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
     using UnixNameOf = char*(CDECL*)(const wchar_t*);
     const auto unixNameOf =
-        reinterpret_cast<UnixNameOf>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+        SystemFunction<UnixNameOf>(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
     if (unixNameOf) {
         char* const unixTarget = unixNameOf(target.c_str());
         char* const unixLink = unixNameOf(link.c_str());

@@ -11,6 +11,7 @@
 #include "common/UniqueHandle.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/ProfileSwitch.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -150,6 +151,38 @@ TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     EXPECT_EQ(status.lines.front(), Error(L"Backup of DockItems.xml failed!"));
     EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Success(L"Backup \"autobackup-1\" succeeded.")), 0);
     EXPECT_EQ(Snapshot(dock.Profiles()), before) << "every generation byte for byte, nothing else left";
+    EXPECT_EQ(control.starts, 1);
+}
+
+// A dock that closes when asked, for the switch.
+class ClosingDock : public DockControl {
+public:
+    bool IsDockRunning() override { return running; }
+    ClosedDocks CloseDock() override {
+        running = false;
+        return {.anyEnded = true};
+    }
+    bool StartDock() override {
+        running = true;
+        ++starts;
+        return true;
+    }
+    bool running = true;
+    int starts = 0;
+};
+
+TEST_F(FullDisk, SwitchThatCannotKeepRestoresNothing) {
+    const DockFolder dock = Dock();
+    WriteSet(dock.Program(), kNewBig, "live");
+    WriteSet(dock.Profile(L"work") + L"\\", kOldBig, "work");
+    WriteSet(dock.Profile(L"before-switch") + L"\\", std::string(16 * 1024, 'b'), "earlier");
+    const auto before = Snapshot(dock.Program());
+    FillLeaving(48 * 1024, kNewBig.size());
+    RecordingStatus status;
+    ClosingDock control;
+    EXPECT_EQ(SwitchToProfile(dock, L"work", RestoreScopeOfIndex(2), control, status), SwitchResult::NotKept);
+    EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Error(L"Backup of DockItems.xml failed!")), 1);
+    EXPECT_EQ(Snapshot(dock.Program()), before) << "every live and saved file byte for byte, nothing else left";
     EXPECT_EQ(control.starts, 1);
 }
 }  // namespace

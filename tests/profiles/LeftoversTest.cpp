@@ -138,6 +138,7 @@ const WorkingNameCase kWorkingNames[] = {
     {L"~backup-new-", false},   {L"~backup-new-12x", false}, {L"~backup-new-4294967296", false},
     {L"~backup-new-12345678901", false}, {L"backup-new-12", false}, {L"~autobackup-older", false},
     {L"autobackup-1", false},
+    {L"~before-switch-new", true}, {L"~Before-Switch-Old", true}, {L"~before-switch", false}, {L"before-switch", false},
 };
 
 TEST(WorkingFolderNames, AreOursExactly) {

@@ -1,6 +1,7 @@
 // Switching to a profile without a window, against real folders, with the
 // dock as plain values: what is checked before the dock is touched, when the
-// dock is closed and started again, and what the one message box says.
+// dock is closed and started again, what is kept in "before-switch", and
+// what the one message box says.
 #include "profiles/ProfileSwitch.h"
 
 #include <windows.h>
@@ -8,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
+#include "profiles/BeforeSwitch.h"
+#include "profiles/ProfileName.h"
 #include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
@@ -42,6 +46,20 @@ const Tags kOld{"live", "live", "live"};
 const Tags kRestored{"saved", "saved", "saved"};
 const Tags kSettingsRestored{"live", "live", "saved"};
 const Tags kItemsRestored{"saved", "saved", "live"};
+const Tags kNone{};  // no such profile
+
+// What the switch left in "before-switch".
+Tags KeptTags(const TempDockFolder& folder) { return folder.ProfileTags(std::wstring(kBeforeSwitchName)); }
+
+// A tree without the kept profile, to compare with the tree before the switch.
+Tree WithoutKept(Tree tree) { return WithoutProfile(std::move(tree), std::wstring(kBeforeSwitchName)); }
+
+std::vector<std::wstring> MessagesOf(const RecordingStatus& status) {
+    std::vector<std::wstring> messages;
+    for (const StatusLine& line : status.lines)
+        if (line.kind == StatusLine::Kind::Message) messages.push_back(line.text);
+    return messages;
+}
 
 // Each call in order ("close", "start"), with the live files' tags at each
 // start, to show that the dock starts after the restore.
@@ -231,23 +249,153 @@ TEST_P(ProfileSwitchTable, ChecksClosesRestoresStartsAndTellsTheOutcome) {
     EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
     // The dock starts after the restore, never before it.
     for (const auto& tags : dock.liveAtStart) EXPECT_EQ(tags, c.liveAfter);
+    // The switch comes to restoring when it was not refused and no dock
+    // still ran after the close.
+    const bool restored = !c.calls.empty() && !c.docks.otherRunning && (c.docks.oursCloses || !c.docks.oursRunning);
     // A dock of ours that ran is running again, unless it refused to close;
     // the switch's start failing leaves none but one that refused.
     EXPECT_EQ(dock.OursRunning(), c.docks.startFails ? c.docks.oursRunning && !c.docks.oursCloses
-                                                     : c.docks.oursRunning || result == SwitchResult::Switched ||
-                                                           result == SwitchResult::RestoreFailed);
+                                                     : c.docks.oursRunning || restored);
 
-    std::vector<std::wstring> messages;
-    for (const StatusLine& line : status.lines)
-        if (line.kind == StatusLine::Kind::Message) messages.push_back(line.text);
-    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
+    EXPECT_EQ(MessagesOf(status),
+              c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
 
-    EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
+    // Every switch that came to restoring kept the live files as they were
+    // first, all three whatever the scope; one that was refused kept nothing.
+    EXPECT_EQ(KeptTags(folder_), restored ? kOld : kNone);
+    EXPECT_EQ(WithoutKept(TreeWithBytes(folder_.Dock().Profiles())), profilesBefore) << "a profile changed";
     if (c.calls.empty()) {
         EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "a refused switch changed something";
     }
-    EXPECT_EQ(TreeListing(folder_.Path()).size(), before.size()) << "a temporary copy stayed behind";
+    EXPECT_EQ(WithoutKept(TreeWithBytes(folder_.Path())).size(), before.size())
+        << "a temporary copy or a working folder stayed behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileSwitchTable, testing::ValuesIn(kCases), NamedByWhat());
+
+// What the switch keeps in "before-switch", on scenes the table above does
+// not lay out. Every scene starts from the live files "live", the profile
+// "work" saved as "saved", and an earlier "before-switch" with a note of the
+// user's beside the dock's files.
+struct KeepCase {
+    const char* what;
+    void (*scene)(TempDockFolder&);
+    std::wstring name;
+    std::optional<RestoreScope> scope;
+    SwitchResult result;
+    Tags keptAfter;
+    Tags liveAfter;
+    std::wstring message;  // the one message box; empty: none
+};
+
+const Tags kEarlier{"earlier", "earlier", "earlier"};
+const std::string kNote = "the user's own note";
+
+void WriteLive(const TempDockFolder& folder, std::wstring_view file, const std::string& tag) {
+    WriteFileBytes(folder.Dock().LiveFile(file), FileContent(tag, file));
+}
+std::wstring KeepFolder(const TempDockFolder& folder, std::wstring_view name) {
+    return folder.Dock().Profile(name);
+}
+
+const KeepCase kKeepCases[] = {
+    {"changed live files are kept", [](TempDockFolder&) {}, L"work", kComplete, SwitchResult::Switched, kOld,
+     kRestored, L""},
+    {"live files that hold the profile already: nothing kept",
+     [](TempDockFolder& f) {
+         for (auto file : kProfileFileSet) WriteLive(f, file, "saved");
+     },
+     L"work", kComplete, SwitchResult::Switched, kEarlier, kRestored, L""},
+    // Only what the restore overwrites is compared: the items outside the
+    // scope stay as they are, so nothing is lost.
+    {"settings only, the live settings hold the profile's already",
+     [](TempDockFolder& f) { WriteLive(f, L"Settings.xml", "saved"); }, L"work", kSettingsOnly,
+     SwitchResult::Switched, kEarlier, Tags({"live", "live", "saved"}), L""},
+    {"settings only, other settings: all three live files kept",
+     [](TempDockFolder& f) {
+         WriteLive(f, L"DockItems.xml", "saved");
+         WriteLive(f, L"DockletsData.xml", "saved");
+     },
+     L"work", kSettingsOnly, SwitchResult::Switched, Tags({"saved", "saved", "live"}), kRestored, L""},
+    {"switching back to before-switch keeps nothing", [](TempDockFolder&) {}, L"before-switch", kComplete,
+     SwitchResult::Switched, kEarlier, kEarlier, L""},
+    {"the same name in another case keeps nothing either", [](TempDockFolder&) {}, L"Before-Switch", kComplete,
+     SwitchResult::Switched, kEarlier, kEarlier, L""},
+    {"a live file missing is left out of the kept profile",
+     [](TempDockFolder& f) { ::DeleteFileW(f.Dock().LiveFile(L"DockletsData.xml").c_str()); }, L"work",
+     kComplete, SwitchResult::Switched, Tags({"live", "", "live"}), kRestored, L""},
+    {"no live file at all: nothing to keep",
+     [](TempDockFolder& f) {
+         for (auto file : kProfileFileSet) ::DeleteFileW(f.Dock().LiveFile(file).c_str());
+     },
+     L"work", kComplete, SwitchResult::Switched, kEarlier, kRestored, L""},
+    // A file where the keep's working folder would go: nothing can be
+    // written there, as on a full disk.
+    {"the kept files cannot be written: nothing restored",
+     [](TempDockFolder& f) { WriteFileBytes(KeepFolder(f, kKeepStagingFolderName), "in the way"); }, L"work",
+     kComplete, SwitchResult::NotKept, kEarlier, kOld,
+     L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the profile "
+     L"\"before-switch\" first:\nBackup of DockItems.xml failed!\nBackup of DockletsData.xml failed!\nBackup of "
+     L"Settings.xml failed!\nNothing was restored, and Tessarine has been started."},
+    // Cut off between the keep's two renames: the earlier "before-switch"
+    // lies hidden under the trash name and the new one half made.
+    {"a keep cut off before the new one was named: switching back finds the earlier",
+     [](TempDockFolder& f) {
+         ::MoveFileW(KeepFolder(f, kBeforeSwitchName).c_str(), KeepFolder(f, kKeepTrashFolderName).c_str());
+         ::SetFileAttributesW(KeepFolder(f, kKeepTrashFolderName).c_str(), FILE_ATTRIBUTE_HIDDEN);
+         MakeFolder(KeepFolder(f, kKeepStagingFolderName));
+         WriteFileBytes(KeepFolder(f, kKeepStagingFolderName) + L"\\DockItems.xml", "half");
+     },
+     L"before-switch", kComplete, SwitchResult::Switched, kEarlier, kEarlier, L""},
+    {"a keep cut off after the new one was named: the earlier goes",
+     [](TempDockFolder& f) {
+         ::MoveFileW(KeepFolder(f, kBeforeSwitchName).c_str(), KeepFolder(f, kKeepTrashFolderName).c_str());
+         ::SetFileAttributesW(KeepFolder(f, kKeepTrashFolderName).c_str(), FILE_ATTRIBUTE_HIDDEN);
+         f.WriteProfile(std::wstring(kBeforeSwitchName), "kept");
+         WriteFileBytes(KeepFolder(f, kBeforeSwitchName) + L"\\note.txt", kNote);
+     },
+     L"before-switch", kComplete, SwitchResult::Switched, Tags({"kept", "kept", "kept"}),
+     Tags({"kept", "kept", "kept"}), L""},
+};
+
+class KeepBeforeSwitchTable : public testing::TestWithParam<KeepCase> {
+protected:
+    void SetUp() override {
+        folder_.WriteLiveFiles("live");
+        folder_.WriteProfile(L"work", "saved");
+        folder_.WriteProfile(std::wstring(kBeforeSwitchName), "earlier");
+        WriteFileBytes(KeepFolder(folder_, kBeforeSwitchName) + L"\\note.txt", kNote);
+    }
+    TempDockFolder folder_;
+};
+
+TEST_P(KeepBeforeSwitchTable, KeepsWhatTheSwitchWouldLose) {
+    const KeepCase& c = GetParam();
+    c.scene(folder_);
+
+    FakeDock dock(folder_, kClosing);
+    RecordingStatus status;
+    const SwitchResult result = SwitchToProfile(folder_.Dock(), c.name, c.scope, dock, status);
+
+    EXPECT_EQ(static_cast<int>(result), static_cast<int>(c.result));
+    EXPECT_EQ(dock.calls, (std::vector<std::string>{"close", "start"})) << "the dock is always started again";
+    EXPECT_EQ(KeptTags(folder_), c.keptAfter);
+    EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
+    EXPECT_EQ(MessagesOf(status),
+              c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
+    // The user's own file goes along into each new "before-switch".
+    EXPECT_EQ(ReadFileBytes(KeepFolder(folder_, kBeforeSwitchName) + L"\\note.txt"), kNote);
+    EXPECT_EQ(::GetFileAttributesW(KeepFolder(folder_, kBeforeSwitchName).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
+        << "the kept profile is hidden from the list";
+    // Nothing of the keep's stays: no working folder, no temporary copy.
+    for (const std::wstring& entry : TreeListing(folder_.Path())) {
+        EXPECT_EQ(entry.find(L"~before-switch-old"), std::wstring::npos) << Utf8FromWide(entry);
+        EXPECT_EQ(entry.find(L".partial"), std::wstring::npos) << Utf8FromWide(entry);
+        if (c.result != SwitchResult::NotKept) {
+            EXPECT_EQ(entry.find(L"~before-switch-new"), std::wstring::npos) << Utf8FromWide(entry);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeepBeforeSwitchTable, testing::ValuesIn(kKeepCases), NamedByWhat());
 }  // namespace

@@ -70,10 +70,17 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
 
-std::vector<std::string> TempDockFolder::LiveTags() const {
+std::vector<std::string> TempDockFolder::LiveTags() const { return TagsIn(path_); }
+
+std::vector<std::string> TempDockFolder::ProfileTags(const std::wstring& name) const {
+    if (!FolderExists(Dock().Profile(name))) return {};
+    return TagsIn(Dock().Profile(name) + L'\\');
+}
+
+std::vector<std::string> TempDockFolder::TagsIn(const std::wstring& folder) {
     std::vector<std::string> tags;
     for (auto file : kProfileFileSet) {
-        const auto bytes = ReadFileBytes(path_ + std::wstring(file));
+        const auto bytes = ReadFileBytes(folder + std::wstring(file));
         if (!bytes) {
             tags.emplace_back();
             continue;
@@ -151,6 +158,15 @@ Tree TreeWithBytes(const std::wstring& root) {
     Tree tree;
     for (const std::wstring& entry : TreeListing(root))
         tree[entry] = entry.back() == L'\\' ? std::string() : ReadFileBytes(root + entry).value_or("<unreadable>");
+    return tree;
+}
+
+Tree WithoutProfile(Tree tree, const std::wstring& name) {
+    const std::wstring inProfiles = name + L"\\";
+    const std::wstring inDock = L"profiles\\" + inProfiles;
+    std::erase_if(tree, [&](const auto& entry) {
+        return entry.first.starts_with(inProfiles) || entry.first.starts_with(inDock);
+    });
     return tree;
 }
 

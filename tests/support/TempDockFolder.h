@@ -29,10 +29,15 @@ public:
     // WriteProfile and a restore), in kProfileFileSet's order: "?" for a
     // file that holds anything else, "" for one that is missing.
     std::vector<std::string> LiveTags() const;
+    // The same for the saved files of the profile name; no tags at all when
+    // there is no such folder.
+    std::vector<std::string> ProfileTags(const std::wstring& name) const;
     // Copies a program of the build's output folder into the dock folder.
     std::wstring CopyProgram(const std::wstring& exeName) const;
 
 private:
+    // The tags of the dock's files in folder (ending in a separator).
+    static std::vector<std::string> TagsIn(const std::wstring& folder);
     std::wstring path_;
 };
 
@@ -50,6 +55,9 @@ std::vector<std::wstring> TreeListing(const std::wstring& root);
 // what changed; folders end in a separator and hold no bytes.
 using Tree = std::map<std::wstring, std::string>;
 Tree TreeWithBytes(const std::wstring& root);
+// tree, of the dock folder or of "profiles", without the profile name and
+// everything in it.
+Tree WithoutProfile(Tree tree, const std::wstring& name);
 
 // The folder of the running test program, with a trailing separator: the
 // build's output folder, where the real programs lie too.

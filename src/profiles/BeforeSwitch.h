@@ -1,0 +1,35 @@
+#pragma once
+// What a switch keeps before it restores: the live files as the dock left
+// them when it closed, in the profile "before-switch", so that what the user
+// changed since the last backup can always be had back. The profile is
+// written like the automatic run's newest generation, in a row of one, and
+// each switch replaces it; like the automatic generations' names, the name
+// is the program's.
+#include <string_view>
+
+#include "profiles/DockFolder.h"
+#include "profiles/ProfileOperations.h"
+#include "profiles/StatusSink.h"
+
+inline constexpr std::wstring_view kBeforeSwitchName = L"before-switch";
+
+enum class KeepResult {
+    Kept,            // "before-switch" now holds the live files
+    NothingToKeep,   // the switch loses nothing; the earlier "before-switch" stays
+    Failed,          // the red lines say why; the earlier "before-switch" stays
+};
+
+// Puts right what a keep that was cut off left behind: the earlier
+// "before-switch" back under its name, no working folder of the keep.
+void ClearKeepLeftovers(const DockFolder& dock);
+
+// Keeps the live files in "before-switch" before the profile name is
+// restored with scope. Nothing needs keeping when name is "before-switch"
+// itself (that would overwrite the state the user goes back to), when every
+// live file of the scope already holds the same bytes as name's (the restore
+// changes nothing; files outside the scope are not touched by it), or when
+// none of the live files exists. A live file that does not exist is left
+// out of the kept profile. A file that cannot be read fails the keep, with
+// "Backup of <file> failed!", and so does a run-time error (shown through
+// status).
+KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);

@@ -1,0 +1,157 @@
+// What "/restore NAME" keeps in "before-switch", with the real program and
+// the stand-in dock: runs of switches one after another, with the dock's own
+// changes to its files between them, and what the list shows afterwards.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Text.h"
+#include "dock/DockDetection.h"
+#include "support/CaseNames.h"
+#include "support/DockStarts.h"
+#include "support/LockedFile.h"
+#include "support/ManagerDriver.h"
+#include "support/NewProcesses.h"
+#include "support/Processes.h"
+#include "support/RunWatch.h"
+#include "support/TempDockFolder.h"
+#include "ui/TessarineProfileManager.h"
+
+namespace {
+using Tags = std::vector<std::string>;  // the files' tags, in kProfileFileSet's order
+const Tags kLive{"live", "live", "live"};
+const Tags kChanged{"changed", "changed", "changed"};
+const Tags kWork{"work", "work", "work"};
+const Tags kGaming{"gaming", "gaming", "gaming"};
+const Tags kEarlier{"earlier", "earlier", "earlier"};
+
+const std::wstring kBeforeSwitch = L"before-switch";
+const std::string kNote = "the user's own note";
+
+// What is odd about the dock folder when the first switch runs.
+enum class Fault {
+    None,
+    LiveFileMissing,  // DockletsData.xml does not exist
+    LiveFileLocked,   // Settings.xml is held open without sharing by another process during the switch
+};
+
+struct Step {
+    std::wstring arguments;
+    std::string dockWrites;  // the tag the dock wrote its files with since the step before; empty: none
+    DWORD exitCode;
+    Tags liveAfter;
+    Tags keptAfter;
+    std::wstring message;  // the one message box; empty: none
+};
+
+struct KeepCase {
+    const char* what;
+    bool earlierKept;  // a "before-switch" of tag "earlier" with a note of the user's beside the files
+    Fault fault;
+    std::vector<Step> steps;
+};
+
+const KeepCase kCases[] = {
+    {"a switch keeps the live files", false, Fault::None, {{L"/restore work", "", 0, kWork, kLive, L""}}},
+    {"a second switch replaces it, one to the profile in place keeps nothing", false, Fault::None,
+     {{L"/restore work", "", 0, kWork, kLive, L""},
+      {L"/restore gaming", "changed", 0, kGaming, kChanged, L""},
+      {L"/restore gaming", "", 0, kGaming, kChanged, L""}}},
+    {"switching back puts the first state back and keeps nothing", false, Fault::None,
+     {{L"/restore work", "", 0, kWork, kLive, L""}, {L"/restore before-switch", "", 0, kLive, kLive, L""}}},
+    {"the user's extra file survives", true, Fault::None, {{L"/restore work", "", 0, kWork, kLive, L""}}},
+    {"a live file missing is left out", true, Fault::LiveFileMissing,
+     {{L"/restore work", "", 0, kWork, Tags({"live", "", "live"}), L""}}},
+    {"a live file that cannot be read: nothing restored", true, Fault::LiveFileLocked,
+     {{L"/restore work", "", 8, kLive, kEarlier,
+       L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the profile "
+       L"\"before-switch\" first:\nBackup of Settings.xml failed!\nNothing was restored, and Tessarine has been "
+       L"started."}}},
+};
+
+class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"Tessarine.exe");
+        folder_.WriteLiveFiles("live");
+        folder_.WriteProfile(L"work", "work");
+        folder_.WriteProfile(L"gaming", "gaming");
+        if (GetParam().earlierKept) {
+            folder_.WriteProfile(kBeforeSwitch, "earlier");
+            WriteFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
+        }
+        if (GetParam().fault == Fault::LiveFileMissing)
+            ::DeleteFileW(folder_.Dock().LiveFile(L"DockletsData.xml").c_str());
+        // The user switches while the dock runs.
+        firstDock_ = std::make_unique<ChildProcess>(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
+        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(firstDock_->Id(), true).empty(); }));
+    }
+    void TearDown() override { started_.EndAll(); }
+
+    Tags KeptTags() const { return folder_.ProfileTags(kBeforeSwitch); }
+
+    NewProcessesEnder started_{{L"Tessarine.exe", L"TessarineProfileManager.exe"}};
+    TempDockFolder folder_;
+    std::wstring program_;
+    std::unique_ptr<ChildProcess> firstDock_;
+};
+
+TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
+    const KeepCase& c = GetParam();
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + Utf8FromWide(step.arguments));
+        if (!step.dockWrites.empty()) folder_.WriteLiveFiles(step.dockWrites);
+        const size_t startsBefore = DockStarts(folder_.Path()).size();
+        const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+
+        std::vector<std::wstring> messages;
+        RunSeen seen;
+        {
+            std::unique_ptr<LockedFile> lock;
+            if (c.fault == Fault::LiveFileLocked)
+                lock = std::make_unique<LockedFile>(folder_.Dock().LiveFile(L"Settings.xml"));
+            ChildProcess program(program_, step.arguments, folder_.Path(), false);
+            seen = WatchRun(program, [&](HWND box) {
+                messages.push_back(MessageBoxText(box));
+                PressOk(box);
+            });
+        }
+
+        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*seen.exitCode, step.exitCode);
+        EXPECT_EQ(messages,
+                  step.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{step.message});
+        EXPECT_EQ(folder_.LiveTags(), step.liveAfter);
+        EXPECT_EQ(KeptTags(), step.keptAfter);
+        if (step.exitCode == 8) {
+            EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
+        }
+        if (c.earlierKept) {
+            EXPECT_EQ(ReadFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt"), kNote)
+                << "the note is lost";
+        }
+        for (const std::wstring& entry : TreeListing(folder_.Path()))
+            EXPECT_TRUE(entry.find(L'~') == std::wstring::npos) << "left behind: " << Utf8FromWide(entry);
+
+        // The dock is started again, once, whatever the outcome.
+        ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == startsBefore + 1; }))
+            << "the dock was not started";
+        EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    }
+
+    // The window lists the kept profile like any other (it starts only
+    // while the dock is closed).
+    EndDocksIn(folder_.Path());
+    ManagerDriver driver(folder_);
+    EXPECT_NE(ManagerDriver::IndexOf(driver.MainControl(TformManager::ControlId::idListBox1), kBeforeSwitch), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeepBeforeSwitch, testing::ValuesIn(kCases), NamedByWhat());
+}  // namespace
