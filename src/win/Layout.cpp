@@ -51,7 +51,9 @@ FormLayout LayOutForm(const FormSpec& form, std::span<const ControlSpec> control
         if (control.besideLabel) {
             const auto label = std::ranges::find(controls, control.besideLabel, &ControlSpec::id);
             if (label == controls.end()) throw std::logic_error("A control is placed beside a label its form lacks");
-            const int gap = scale(control.x - (label->x + label->width));
+            // The gap as the table's places scaled have it, so that a label
+            // at its table width moves nothing.
+            const int gap = scale(control.x) - (scale(label->x) + scale(label->width));
             place.left = std::max<LONG>(place.left, labelPlace(*label).right + gap);
         }
         if (Contains(form.column.widening, control.id)) place.right += layout.growth;
