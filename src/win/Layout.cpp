@@ -12,13 +12,22 @@ int MeasuredWidth(const MeasuredWidths& measured, int id) {
     return found == measured.end() ? 0 : found->second;
 }
 
+// A control's place in the table at a DPI. The edges are scaled, not the
+// sizes: controls that touch in the table touch at every DPI, and none covers
+// the next by a pixel of rounding.
+RECT TablePlace(const ControlSpec& control, UINT dpi) {
+    return {ScaledToDpi(control.x, dpi), ScaledToDpi(control.y, dpi), ScaledToDpi(control.x + control.width, dpi),
+            ScaledToDpi(control.y + control.height, dpi)};
+}
+
 // How much the column must grow for every text in it to fit.
 int LargestShortfall(const FormSpec& form, std::span<const ControlSpec> controls, UINT dpi,
                      const MeasuredWidths& measured) {
     int shortfall = 0;
     for (const ControlSpec& control : controls) {
         if (!Contains(form.column.widening, control.id) && !Contains(form.column.atRightEdge, control.id)) continue;
-        shortfall = std::max(shortfall, MeasuredWidth(measured, control.id) - ScaledToDpi(control.width, dpi));
+        const RECT place = TablePlace(control, dpi);
+        shortfall = std::max<int>(shortfall, MeasuredWidth(measured, control.id) - (place.right - place.left));
     }
     return shortfall;
 }
@@ -41,8 +50,8 @@ FormLayout LayOutForm(const FormSpec& form, std::span<const ControlSpec> control
 
     // Labels first: a control beside a label starts after the label's place.
     auto labelPlace = [&](const ControlSpec& label) {
-        const int left = scale(label.x), top = scale(label.y);
-        RECT place{left, top, left + scale(label.width), top + scale(label.height)};
+        const int left = scale(label.x);
+        RECT place = TablePlace(label, dpi);
         if (IsLabel(label)) place.right = std::max<LONG>(place.right, left + MeasuredWidth(measured, label.id));
         return place;
     };
@@ -53,7 +62,7 @@ FormLayout LayOutForm(const FormSpec& form, std::span<const ControlSpec> control
             if (label == controls.end()) throw std::logic_error("A control is placed beside a label its form lacks");
             // The gap as the table's places scaled have it, so that a label
             // at its table width moves nothing.
-            const int gap = scale(control.x) - (scale(label->x) + scale(label->width));
+            const int gap = scale(control.x) - scale(label->x + label->width);
             place.left = std::max<LONG>(place.left, labelPlace(*label).right + gap);
         }
         if (Contains(form.column.widening, control.id)) place.right += layout.growth;

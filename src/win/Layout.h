@@ -74,7 +74,7 @@ struct FormLayout {
     int growth = 0;              // how much the column and the window grew
 };
 
-// Places a form's controls at a DPI. Labels grow to their text; the growing
+// Places a form's controls at a DPI: each edge of the table scaled. Labels grow to their text; the growing
 // column grows by the largest shortfall among its controls (what a control's
 // measured width lacks of its scaled width), but never so far that the window
 // would be wider than the work area (workAreaWidth). A text that fits moves

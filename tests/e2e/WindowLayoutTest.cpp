@@ -106,7 +106,9 @@ void ExpectPlacements(HWND window, std::span<const Placement> placements, int gr
         HWND control = ::GetDlgItem(window, p.id);
         ASSERT_NE(control, nullptr) << p.name;
         const RECT rect = ClientRectOf(window, control);
-        int width = ::MulDiv(p.width, dpi, 96);
+        // Each edge scaled, so that controls touching in the layout touch at
+        // every DPI.
+        int width = ::MulDiv(p.x + p.width, dpi, 96) - ::MulDiv(p.x, dpi, 96);
         if (p.textHeight) {
             const MeasuringFont font(L"Tahoma", ::MulDiv(p.textHeight, dpi, 96), p.bold);
             width = std::max(width, font.Width(WindowText(control)));
@@ -115,7 +117,7 @@ void ExpectPlacements(HWND window, std::span<const Placement> placements, int gr
         EXPECT_EQ(rect.left, ::MulDiv(p.x, dpi, 96) + (in(atEdge, p.id) ? growth : 0)) << p.name;
         EXPECT_EQ(rect.top, ::MulDiv(p.y, dpi, 96)) << p.name;
         EXPECT_EQ(rect.right - rect.left, width) << p.name;
-        EXPECT_EQ(rect.bottom - rect.top, ::MulDiv(p.height, dpi, 96)) << p.name;
+        EXPECT_EQ(rect.bottom - rect.top, ::MulDiv(p.y + p.height, dpi, 96) - ::MulDiv(p.y, dpi, 96)) << p.name;
     }
 }
 
@@ -127,11 +129,11 @@ void ExpectFieldBesideLabel(HWND dialog) {
     auto scale = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
     const RECT label = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idLabel1));
     const RECT field = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idEdit1));
-    const int gap = scale(112) - (scale(6) + scale(101));  // as the scaled places have it
+    const int gap = scale(112) - scale(6 + 101);  // as the scaled places have it
     EXPECT_EQ(field.left, std::max<LONG>(scale(112), label.right + gap)) << "Edit1 beside Label1";
-    EXPECT_EQ(field.right, scale(112) + scale(177)) << "Edit1";
+    EXPECT_EQ(field.right, scale(112 + 177)) << "Edit1";
     EXPECT_EQ(field.top, scale(8)) << "Edit1";
-    EXPECT_EQ(field.bottom - field.top, scale(21)) << "Edit1";
+    EXPECT_EQ(field.bottom, scale(8 + 21)) << "Edit1";
 }
 
 RECT CentredIn(const RECT& work, const RECT& window) {

@@ -36,10 +36,11 @@ constexpr int kWideScreen = 1920;
 
 int Scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); }
 
-// The table's place of a control at a DPI, before anything grows.
+// The table's place of a control at a DPI, before anything grows: its edges
+// scaled.
 RECT TablePlace(const ControlSpec& control, UINT dpi) {
-    const int left = Scaled(control.x, dpi), top = Scaled(control.y, dpi);
-    return {left, top, left + Scaled(control.width, dpi), top + Scaled(control.height, dpi)};
+    return {Scaled(control.x, dpi), Scaled(control.y, dpi), Scaled(control.x + control.width, dpi),
+            Scaled(control.y + control.height, dpi)};
 }
 
 std::string Show(const RECT& r) {
@@ -67,10 +68,19 @@ void ExpectTableGrownBy(const FormLayout& layout, UINT dpi, int growth, const st
     }
 }
 
+int TableWidth(int id, UINT dpi) {
+    for (const ControlSpec& control : kControls)
+        if (control.id == id) {
+            const RECT place = TablePlace(control, dpi);
+            return place.right - place.left;
+        }
+    return 0;
+}
+
 // What fits at each DPI: the texts' widths, no wider than their controls.
 MeasuredWidths Fitting(UINT dpi) {
-    return {{idBackups, Scaled(43, dpi)},  {idWide, Scaled(169, dpi) - 20}, {idList, 0},
-            {idRadio, Scaled(199, dpi)},   {idNameLabel, Scaled(101, dpi) - 3}};
+    return {{idBackups, TableWidth(idBackups, dpi)}, {idWide, TableWidth(idWide, dpi) - 20}, {idList, 0},
+            {idRadio, TableWidth(idRadio, dpi)},     {idNameLabel, TableWidth(idNameLabel, dpi) - 3}};
 }
 
 TEST(LayoutTest, TextsThatFitMoveNothingAtAnyDpi) {
@@ -97,12 +107,12 @@ TEST(LayoutTest, TheColumnAndTheWindowGrowByTheLargestShortfall) {
     };
     const Case cases[] = {
         {"a button 11 short at 96", 96, {{idWide, 180}}, 11},
-        {"the radio button 7 short at 144", 144, {{idRadio, 299 + 7}}, 7},
+        {"the radio button 7 short at 144", 144, {{idRadio, 298 + 7}}, 7},
         {"the edge button 3 short at 120", 120, {{idEdge, 41 + 3}}, 3},
         {"the list 1 short at 96", 96, {{idList, 210}}, 1},
         {"several short: the largest wins", 96, {{idWide, 180}, {idList, 229}, {idEdge, 36}, {idRadio, 204}}, 20},
-        {"several short at 144: the largest wins", 144, {{idWide, 260}, {idRadio, 330}}, 31},
-        {"exactly as wide as the control", 144, {{idWide, 254}, {idRadio, 299}}, 0},
+        {"several short at 144: the largest wins", 144, {{idWide, 260}, {idRadio, 330}}, 32},
+        {"exactly as wide as the control", 144, {{idWide, 253}, {idRadio, 298}}, 0},
     };
     for (const Case& c : cases) {
         MeasuredWidths measured = Fitting(c.dpi);
@@ -157,13 +167,13 @@ TEST(LayoutTest, TheWindowGrowsNoWiderThanTheWorkArea) {
 TEST(LayoutTest, ADpiChangeGrowsByTheWidthsMeasuredAtTheNewDpi) {
     struct Case {
         const char* what;
-        int wideAt96, wideAt144;  // the wide button's text; the button is 169, 254 wide
+        int wideAt96, wideAt144;  // the wide button's text; the button is 169, 253 wide
         int growthAt96, growthAt144;
     };
     const Case cases[] = {
         {"short at 96, fits at 144", 175, 250, 6, 0},
-        {"fits at 96, short at 144", 165, 262, 0, 8},
-        {"short at both, by different amounts", 175, 256, 6, 2},
+        {"fits at 96, short at 144", 165, 262, 0, 9},
+        {"short at both, by different amounts", 175, 256, 6, 3},
     };
     for (const Case& c : cases) {
         MeasuredWidths at96 = Fitting(96), at144 = Fitting(144);
