@@ -250,7 +250,9 @@ int Form::MeasuredWidth(const ControlSpec& control) {
         case BS_PUSHBUTTON:
         case BS_DEFPUSHBUTTON: {
             // The button's own answer: its caption in its font, with the
-            // margins and the frame it draws around it.
+            // margins and the frame it draws around it. The common controls
+            // 6, which the manifest names, always give it; a button that did
+            // not would keep the table's width.
             SIZE ideal{};
             return ::SendMessageW(child, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) ? ideal.cx : 0;
         }
