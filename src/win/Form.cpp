@@ -70,7 +70,11 @@ int InkOf(HDC reference, HFONT font, std::wstring_view text) {
     ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &rect,
                 DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, rect.right + 1, -(rect.bottom + 1), 1, 32, BI_RGB};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = rect.right + 1;
+    info.bmiHeader.biHeight = -(rect.bottom + 1);  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap) return 0;
