@@ -48,22 +48,23 @@ FormLayout LayOutForm(const FormSpec& form, std::span<const ControlSpec> control
     layout.growth = std::clamp(LargestShortfall(form, controls, dpi, measured), 0, room);
     layout.window = {tableWidth + layout.growth, scale(form.height)};
 
-    // Labels first: a control beside a label starts after the label's place.
-    auto labelPlace = [&](const ControlSpec& label) {
-        const int left = scale(label.x);
-        RECT place = TablePlace(label, dpi);
-        if (IsLabel(label)) place.right = std::max<LONG>(place.right, left + MeasuredWidth(measured, label.id));
+    // The table's place, and for a label as wide as its text where that is
+    // wider.
+    auto placeOf = [&](const ControlSpec& control) {
+        RECT place = TablePlace(control, dpi);
+        if (IsLabel(control))
+            place.right = std::max<LONG>(place.right, place.left + MeasuredWidth(measured, control.id));
         return place;
     };
     for (const ControlSpec& control : controls) {
-        RECT place = labelPlace(control);
+        RECT place = placeOf(control);
         if (control.besideLabel) {
             const auto label = std::ranges::find(controls, control.besideLabel, &ControlSpec::id);
             if (label == controls.end()) throw std::logic_error("A control is placed beside a label its form lacks");
             // The gap as the table's places scaled have it, so that a label
             // at its table width moves nothing.
             const int gap = scale(control.x) - scale(label->x + label->width);
-            place.left = std::max<LONG>(place.left, labelPlace(*label).right + gap);
+            place.left = std::max<LONG>(place.left, placeOf(*label).right + gap);
         }
         if (Contains(form.column.widening, control.id)) place.right += layout.growth;
         if (Contains(form.column.atRightEdge, control.id)) ::OffsetRect(&place, layout.growth, 0);
