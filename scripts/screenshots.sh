@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the documentation's screenshots in docs/: the main window, the name
-# dialog and the info window at 96 DPI, and the main window at 144 DPI. The
+# dialog and the info window at 96 DPI, and again at 144 DPI. The
 # program runs inside a Wine desktop window, so that its windows have frames
 # and captions; the test driver opens the windows and saves what the screen
 # shows of each. Needs a build (scripts/build.sh) and ImageMagick's convert.
@@ -30,10 +30,10 @@ shoot() {
 
 shoot "$base_prefix" 96
 # A second prefix for 144 DPI, so that the tests' prefix keeps 96.
-shoot "$BUILD_DIR/wineprefix-144dpi" 144 TPM_SCREENSHOT_MAIN_ONLY=1 TPM_SCREENSHOT_SUFFIX=-144dpi
+shoot "$BUILD_DIR/wineprefix-144dpi" 144 TPM_SCREENSHOT_SUFFIX=-144dpi
 
 mkdir -p "$root/docs"
-for picture in main-window name-dialog info-window main-window-144dpi; do
+for picture in main-window name-dialog info-window main-window-144dpi name-dialog-144dpi info-window-144dpi; do
   if [ ! -f "$out/$picture.bmp" ]; then
     echo "missing $picture; see $out/run-*.log" >&2
     exit 1

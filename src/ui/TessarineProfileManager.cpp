@@ -69,7 +69,14 @@ constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
 constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
 
-constexpr FormSpec kForm{L"TformManager", L"Tessarine Profile Manager", 375, 336, {11, false}};
+// The right-hand column grows where a caption needs more room: the buttons,
+// the list and the restore options widen, the help button keeps its place
+// at the column's right edge. The left column keeps its place.
+constexpr int kColumnWidening[] = {Id::idBtBackup, Id::idListBox1, Id::idRadioGroup1, Id::idRadio0,
+                                   Id::idRadio1,   Id::idRadio2,   Id::idBtRestore,    Id::idBtDelete};
+constexpr int kColumnEdge[] = {Id::idBtInfo};
+constexpr FormSpec kForm{
+    L"TformManager", L"Tessarine Profile Manager", 375, 336, {11, false}, {kColumnWidening, kColumnEdge}};
 }  // namespace
 
 TformManager::TformManager(TForm1& enterName, TForm2& info)

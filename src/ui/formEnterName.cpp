@@ -15,7 +15,10 @@ constexpr ControlSpec kControls[] = {
     {Id::idLabel1, L"Static", L"Enter a profile name:", 6, 10, 101, 13, SS_LEFT | SS_NOPREFIX},
 };
 
-constexpr FormSpec kForm{L"TForm1", L"Tessarine Profile Manager", 368, 69, {11, false}};
+// The OK button, the right-hand column, widens where its caption needs more
+// room.
+constexpr int kColumnWidening[] = {Id::idButton1};
+constexpr FormSpec kForm{L"TForm1", L"Tessarine Profile Manager", 368, 69, {11, false}, {kColumnWidening, {}}};
 
 LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == WM_CHAR) {

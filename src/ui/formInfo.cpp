@@ -28,7 +28,12 @@ const ControlSpec kControls[] = {
      {21, true}},
 };
 
-constexpr FormSpec kForm{L"TForm2", L"Tessarine Profile Manager - Info", 493, 404, {11, false}};
+// The memo widens until every line of its text fits, the OK button keeping
+// its place at the memo's right edge.
+constexpr int kColumnWidening[] = {Id::idMemo1};
+constexpr int kColumnEdge[] = {Id::idButton1};
+constexpr FormSpec kForm{
+    L"TForm2", L"Tessarine Profile Manager - Info", 493, 404, {11, false}, {kColumnWidening, kColumnEdge}};
 }  // namespace
 
 const wchar_t* const kInfoLines[18] = {

@@ -31,8 +31,8 @@ const Library& CommonControlsLibrary() {
 
 void LoadCommonControls() { CommonControlsLibrary(); }
 
-void Subclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id) {
-    if (const auto subclass = CommonControlsLibrary().setWindowSubclass) subclass(control, procedure, id, 0);
+void Subclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+    if (const auto subclass = CommonControlsLibrary().setWindowSubclass) subclass(control, procedure, id, data);
 }
 
 LRESULT DefaultSubclassProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

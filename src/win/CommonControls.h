@@ -9,8 +9,10 @@
 // Loads the common controls and registers their classes, once.
 void LoadCommonControls();
 
-// A subclass procedure on a control, of the common controls' kind.
-void Subclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id);
+// A subclass procedure on a control, of the common controls' kind; data is
+// handed to it with every message. Subclassing again with the same
+// procedure and id changes the data.
+void Subclass(HWND control, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data = 0);
 // The next procedure of a subclassed control.
 LRESULT DefaultSubclassProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 

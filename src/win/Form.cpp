@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/WindowText.h"
 #include "win/Application.h"
 #include "win/CommonControls.h"
 #include "win/Dpi.h"
@@ -24,6 +25,15 @@ void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
     ::RegisterClassExW(&windowClass);
+}
+
+// The width of the work area of the screen the window is on: no window
+// grows wider than that.
+int WorkAreaWidth(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return 0;
+    return monitor.rcWork.right - monitor.rcWork.left;
 }
 
 bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
@@ -52,12 +62,66 @@ void DisableOtherWindows(HWND modal, std::vector<HWND>& disabled) {
     }
 }
 
-// A static control that shows its text from its left edge; owner-drawn
-// statics draw what they like and keep their size.
-bool IsLabel(const ControlSpec& control) {
-    const DWORD type = control.style & SS_TYPEMASK;
-    return ::lstrcmpiW(control.className, WC_STATICW) == 0 && control.text[0] != L'\0' &&
-           (type == SS_LEFT || type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE);
+// How much ink a text takes in a font: its dark pixels, drawn black on white.
+int InkOf(HDC reference, HFONT font, std::wstring_view text) {
+    MemoryDC dc(reference);
+    SelectObjectGuard selectFont(dc.get(), font);
+    RECT rect{};
+    ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &rect,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = rect.right + 1;
+    info.bmiHeader.biHeight = -(rect.bottom + 1);  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return 0;
+    SelectObjectGuard selectBitmap(dc.get(), bitmap.get());
+    ::PatBlt(dc.get(), 0, 0, rect.right + 1, rect.bottom + 1, WHITENESS);
+    ::SetTextColor(dc.get(), RGB(0, 0, 0));
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_NOPREFIX);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    const size_t count = static_cast<size_t>(rect.right + 1) * static_cast<size_t>(rect.bottom + 1);
+    return static_cast<int>(std::count_if(pixels, pixels + count, [](DWORD pixel) {
+        return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) < 3 * 128;
+    }));
+}
+
+// A label whose bold face draws with no more ink than the regular one
+// (Wine's own Tahoma Bold has the regular face's outlines and only bold
+// spacing) is drawn with its strokes widened by a pixel, as GDI emboldens a
+// face that has no bold of its own: the text a second time, one pixel to the
+// right. The subclass's data says whether the label needs it at its font's
+// size.
+LRESULT CALLBACK WidenedStrokesProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR widen) {
+    if (message != WM_PAINT || !widen) return DefaultSubclassProcedure(label, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(label, &paint);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    SelectObjectGuard selectFont(dc, font);
+    // The parent's colours and background, as for the label's own painting.
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(::GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    RECT client;
+    ::GetClientRect(label, &client);
+    ::FillRect(dc, &client, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    ::SetBkMode(dc, TRANSPARENT);
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(label, GWL_STYLE));
+    UINT format = DT_LEFT | DT_EXPANDTABS | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+    if ((style & SS_TYPEMASK) == SS_LEFT) format |= DT_WORDBREAK;
+    const std::wstring text = WindowText(label);
+    for (int offset : {0, 1}) {
+        RECT place = client;
+        ::OffsetRect(&place, offset, 0);
+        ::DrawTextW(dc, text.c_str(), -1, &place, format);
+    }
+    ::EndPaint(label, &paint);
+    return 0;
 }
 
 LRESULT CALLBACK TabPassingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -130,8 +194,6 @@ void Form::MakeControls(bool withWindow) {
 void Form::PrepareForShowing() {
     if (prepared_) return;
     prepared_ = true;
-    ::SetWindowPos(window_, nullptr, 0, 0, Scale(spec_.width), Scale(spec_.height),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     LoadCommonControls();
     MakeControls(false);
     PlaceControls();
@@ -148,41 +210,104 @@ void Form::SetIcons() {
 }
 
 void Form::PlaceControls() {
-    for (const ControlSpec& control : controls_) {
-        HWND child = Control(control.id);
+    for (const ControlSpec& control : controls_)
+        if (HWND child = Control(control.id)) {
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), TRUE);
+            if (IsLabel(control) && IsBold(control.font))
+                Subclass(child, WidenedStrokesProc, 0xB01D, NeedsWidenedStrokes(control) ? 1 : 0);
+        }
+    // A text field's margins are measured at its table size, so every
+    // control is placed there first.
+    Place(LayOutForm(spec_, controls_, dpi_, {}, 0));
+    MeasuredWidths measured;
+    for (const ControlSpec& control : controls_)
+        if (const int width = MeasuredWidth(control)) measured[control.id] = width;
+    Place(LayOutForm(spec_, controls_, dpi_, measured, WorkAreaWidth(window_)));
+}
+
+void Form::Place(const FormLayout& layout) {
+    ::SetWindowPos(window_, nullptr, 0, 0, layout.window.cx, layout.window.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (size_t index = 0; index < controls_.size(); ++index) {
+        HWND child = Control(controls_[index].id);
         if (!child) continue;
-        const RECT place = Placement(control);
+        const RECT& place = layout.controls[index];
         ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), TRUE);
     }
 }
 
-RECT Form::Placement(const ControlSpec& control) {
-    const int left = Scale(control.x), top = Scale(control.y);
-    RECT place{left, top, left + Scale(control.width), top + Scale(control.height)};
-    // The table's widths were made for the texts in one face's metrics at 96
-    // DPI; the face a machine really has, or the same face at another DPI
-    // (hinting rounds every glyph), can need more, and a static control cuts
-    // what does not fit. So a label is as wide as its text, and never
-    // narrower than the table makes it.
-    if (IsLabel(control)) place.right = std::max<LONG>(place.right, left + TextWidth(control));
-    if (control.besideLabel) {
-        const auto label = std::ranges::find(controls_, control.besideLabel, &ControlSpec::id);
-        if (label == controls_.end()) throw std::logic_error("A control is placed beside a label its form lacks");
-        const int gap = Scale(control.x - (label->x + label->width));
-        place.left = std::max<LONG>(place.left, Placement(*label).right + gap);
+int Form::MeasuredWidth(const ControlSpec& control) {
+    HWND child = Control(control.id);
+    if (!child) return 0;
+    if (IsLabel(control)) {
+        const int width = TextWidth(control.font, control.text, (control.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+        // The second stroke of a widened label reaches one pixel further.
+        return IsBold(control.font) && NeedsWidenedStrokes(control) ? width + 1 : width;
     }
-    return place;
+    const auto& column = spec_.column;
+    if (std::ranges::find(column.widening, control.id) == column.widening.end() &&
+        std::ranges::find(column.atRightEdge, control.id) == column.atRightEdge.end())
+        return 0;
+    if (::lstrcmpiW(control.className, WC_BUTTONW) == 0) {
+        switch (control.style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: {
+            // The button's own answer: its caption in its font, with the
+            // margins and the frame it draws around it. The common controls
+            // 6, which the manifest names, always give it; a button that did
+            // not would keep the table's width.
+            SIZE ideal{};
+            return ::SendMessageW(child, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) ? ideal.cx : 0;
+        }
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: {
+            // The mark, a gap of half a digit's width, and the caption, as
+            // the button lays them out.
+            const int mark = SystemMetricForDpi(SM_CXMENUCHECK, dpi_);
+            return mark + TextWidth(control.font, L"0", 0) / 2 + TextWidth(control.font, control.text, 0);
+        }
+        }
+        return 0;
+    }
+    if (::lstrcmpiW(control.className, WC_EDITW) == 0 && (control.style & ES_MULTILINE) &&
+        !(control.style & ES_AUTOHSCROLL)) {
+        // A multi-line field wraps a line wider than its text's rectangle;
+        // each line of its own text should fit whole.
+        RECT textRect{};
+        ::SendMessageW(child, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textRect));
+        RECT outer;
+        ::GetWindowRect(child, &outer);
+        const int around = (outer.right - outer.left) - (textRect.right - textRect.left);
+        int widest = 0;
+        std::wstring_view rest = control.text;
+        while (!rest.empty()) {
+            const size_t end = rest.find(L"\r\n");
+            widest = std::max(widest, TextWidth(control.font, rest.substr(0, end), DT_NOPREFIX | DT_EXPANDTABS));
+            rest = end == std::wstring_view::npos ? std::wstring_view{} : rest.substr(end + 2);
+        }
+        return widest + around;
+    }
+    return 0;
 }
 
-int Form::TextWidth(const ControlSpec& label) {
+bool Form::IsBold(FontSpec font) const noexcept { return font.bold || spec_.font.bold; }
+
+bool Form::NeedsWidenedStrokes(const ControlSpec& label) {
+    const int height = label.font.height ? label.font.height : spec_.font.height;
     WindowDC dc(window_);
-    SelectObjectGuard selectFont(dc.get(), Font(label.font));
-    RECT text{};
-    const UINT prefix = (label.style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
-    ::DrawTextW(dc.get(), label.text, -1, &text, DT_CALCRECT | DT_SINGLELINE | prefix);
-    return text.right;
+    return InkOf(dc.get(), Font({height, true}), label.text) <= InkOf(dc.get(), Font({height, false}), label.text);
+}
+
+int Form::TextWidth(FontSpec font, std::wstring_view text, UINT format) {
+    if (text.empty()) return 0;
+    WindowDC dc(window_);
+    SelectObjectGuard selectFont(dc.get(), Font(font));
+    RECT rect{};
+    ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_SINGLELINE | format);
+    return rect.right;
 }
 
 void Form::CentreOnDesktop() {

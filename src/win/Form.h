@@ -3,7 +3,8 @@
 // controls that reads like a form: id, class, text, position and size in
 // 96-DPI pixels, style and font. The base creates the window and its controls
 // hidden, scales everything to the window's DPI (again on a DPI change),
-// widens labels to their text, shows the window normally or modally, keeps
+// grows labels and the form's growing column where their texts need more
+// room in the fonts they are drawn in (see Layout.h), shows the window normally or modally, keeps
 // its focused control between showings, and turns every message into a call
 // of a member that no C++ exception leaves.
 #include <windows.h>
@@ -12,42 +13,12 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/UniqueHandle.h"
+#include "win/Layout.h"
 #include "win/TopWindow.h"
-
-// A font by its character height in 96-DPI pixels; height 0 is the form's font.
-struct FontSpec {
-    int height = 0;
-    bool bold = false;
-    auto operator<=>(const FontSpec&) const = default;
-};
-
-struct ControlSpec {
-    int id;
-    const wchar_t* className;
-    const wchar_t* text;
-    int x, y, width, height;  // client coordinates, 96-DPI pixels
-    DWORD style;              // WS_CHILD | WS_VISIBLE are added
-    DWORD exStyle = 0;
-    FontSpec font = {};
-    // A label on this control's left: should the label grow into the gap the
-    // table leaves between them, this control starts that gap after it and
-    // keeps its right edge.
-    int besideLabel = 0;
-    // Made with the window, for a window that is used before it is shown
-    // (the main window's status pane, which the automatic run writes to).
-    // Every other control is made at the window's first showing.
-    bool madeWithWindow = false;
-};
-
-struct FormSpec {
-    const wchar_t* windowClass;
-    const wchar_t* caption;
-    int width, height;        // outer size, 96-DPI pixels
-    FontSpec font;            // the form's font (Tahoma)
-};
 
 // Modal results.
 inline constexpr int mrNone = 0;
@@ -82,7 +53,7 @@ public:
     static void PassTabOn(HWND textControl);
 
     UINT Dpi() const noexcept { return dpi_; }
-    int Scale(int pixels) const noexcept { return ::MulDiv(pixels, static_cast<int>(dpi_), 96); }
+    int Scale(int pixels) const noexcept { return ScaledToDpi(pixels, dpi_); }
     HFONT Font(FontSpec spec);
 
     // OnDialogKey first, then the dialog keys: Tab, the arrow keys in a group
@@ -128,9 +99,20 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeControls(bool withWindow);
+    // Gives the controls their fonts for the window's DPI, measures their
+    // texts in them, and places the controls and sizes the window by
+    // LayOutForm.
     void PlaceControls();
-    RECT Placement(const ControlSpec& control);
-    int TextWidth(const ControlSpec& label);
+    MeasuredWidths MeasureTexts();
+    // The width a control needs for its text, with what the control itself
+    // takes around it; 0 for a control whose text is not measured.
+    int MeasuredWidth(const ControlSpec& control);
+    int TextWidth(FontSpec font, std::wstring_view text, UINT format);
+    bool IsBold(FontSpec font) const noexcept;
+    // Whether a bold label's face draws its text with no more ink than the
+    // regular one, so that its strokes are widened (see Form.cpp).
+    bool NeedsWidenedStrokes(const ControlSpec& label);
+    void Place(const FormLayout& layout);
     void CentreOnDesktop();
     void FocusFirstTabStop();
     void SetIcons();

@@ -29,3 +29,31 @@ int MeasuringFont::Width(std::wstring_view text) const {
     ::GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &extent);
     return extent.cx;
 }
+
+int MeasuringFont::DarkPixels(std::wstring_view text) const {
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &extent);
+    // A margin of a few pixels on every side, for glyphs that reach beyond
+    // their advance.
+    const int width = extent.cx + 8, height = extent.cy + 8;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return 0;
+    SelectObjectGuard selectBitmap(dc_.get(), bitmap.get());
+    ::PatBlt(dc_.get(), 0, 0, width, height, WHITENESS);
+    ::SetTextColor(dc_.get(), RGB(0, 0, 0));
+    ::SetBkMode(dc_.get(), TRANSPARENT);
+    ::TextOutW(dc_.get(), 4, 4, text.data(), static_cast<int>(text.size()));
+    ::GdiFlush();
+    int dark = 0;
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < width * height; ++i)
+        if (IsDark(pixels[i] & 0xFF, (pixels[i] >> 8) & 0xFF, (pixels[i] >> 16) & 0xFF)) ++dark;
+    return dark;
+}

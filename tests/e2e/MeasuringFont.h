@@ -10,6 +10,10 @@
 
 #include "common/UniqueHandle.h"
 
+// A pixel darker than middle grey: part of a text's strokes on a light
+// background.
+inline bool IsDark(unsigned red, unsigned green, unsigned blue) { return red + green + blue < 3 * 128; }
+
 class MeasuringFont {
 public:
     MeasuringFont(const wchar_t* face, int pixelHeight, bool bold);
@@ -18,6 +22,9 @@ public:
     std::wstring Family() const;
     // The width of a line of text in pixels.
     int Width(std::wstring_view text) const;
+    // The dark pixels of a line of text drawn in black on white: how much
+    // ink the face takes for it.
+    int DarkPixels(std::wstring_view text) const;
 
 private:
     MemoryDC dc_;
