@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <optional>
 
+#include "common/Text.h"
 #include "support/ManagerDriver.h"
+#include "support/RunWatch.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
@@ -296,12 +299,20 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     EXPECT_FALSE(::IsWindowEnabled(driver_->Main()));
 
     // Neither Enter nor Escape in the text presses OK; typing changes nothing.
+    // End, pressed last, takes the caret from the start to the end of the
+    // first line: once it is there the keys before it have been handled too.
+    ::SendMessageW(memo, EM_SETSEL, 0, 0);
     ManagerDriver::PressKey(memo, VK_RETURN);
     ManagerDriver::PressKey(memo, VK_ESCAPE);
     ManagerDriver::Type(memo, L"x\r");
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(memo, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-    ::SendMessageTimeoutW(info, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    ManagerDriver::PressKey(memo, VK_END);
+    const DWORD endOfFirstLine = static_cast<DWORD>(std::wcslen(L"What can it do?"));
+    DWORD caret = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        DWORD end = 0;
+        ::SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), reinterpret_cast<LPARAM>(&end));
+        return caret == endOfFirstLine && end == endOfFirstLine;
+    })) << "the keys were not handled; the caret is at " << caret;
     EXPECT_TRUE(::IsWindowVisible(info));
     EXPECT_TRUE(WindowText(memo).starts_with(L"What can it do?\r\n"));
 
@@ -372,23 +383,24 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     folder.CopyProgram(L"TessarineProfileManager.exe");
     folder.CopyProgram(L"Tessarine.exe");
     ChildProcess dock(folder.Path() + L"Tessarine.exe", L"", folder.Path());
-    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path());
-
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(program.Id())) != nullptr; }));
-    EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then start Profile Manager again!");
-    EXPECT_EQ(WindowText(box), L"Tessarineprofilemanager");
-    // The main window is not on screen yet and its list was never filled.
-    HWND main = nullptr;
-    for (HWND window : TopLevelWindowsOf(program.Id(), false))
-        if (WindowClass(window) == L"TformManager") main = window;
-    ASSERT_NE(main, nullptr);
-    EXPECT_FALSE(::IsWindowVisible(main));
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(main, TformManager::idListBox1), LB_GETCOUNT, 0, 0), 0);
-
-    PressOk(box);
-    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(15)), std::optional<DWORD>(0));
-    EXPECT_EQ(TopLevelWindowsOf(program.Id(), true).size(), 0u);
+    // Watched from its first moment to its end, so that a main window that
+    // shows for a moment only is seen.
+    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path(), false);
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then start Profile Manager again!");
+        EXPECT_EQ(WindowText(box), L"Tessarineprofilemanager");
+        // The main window exists, and its list was never filled.
+        HWND main = nullptr;
+        for (HWND window : TopLevelWindowsOf(program.Id(), false))
+            if (WindowClass(window) == L"TformManager") main = window;
+        EXPECT_NE(main, nullptr);
+        if (main) EXPECT_EQ(::SendMessageW(::GetDlgItem(main, TformManager::idListBox1), LB_GETCOUNT, 0, 0), 0);
+        PressOk(box);
+    });
+    EXPECT_EQ(seen.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    EXPECT_TRUE(seen.otherWindows.empty()) << "a window of class " << Utf8FromWide(seen.otherWindows.front())
+                                           << " showed";
     dock.Kill();
 }
 }  // namespace
