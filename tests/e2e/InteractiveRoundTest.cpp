@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 #include <optional>
 
@@ -299,20 +298,20 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     EXPECT_FALSE(::IsWindowEnabled(driver_->Main()));
 
     // Neither Enter nor Escape in the text presses OK; typing changes nothing.
-    // End, pressed last, takes the caret from the start to the end of the
-    // first line: once it is there the keys before it have been handled too.
-    ::SendMessageW(memo, EM_SETSEL, 0, 0);
     ManagerDriver::PressKey(memo, VK_RETURN);
     ManagerDriver::PressKey(memo, VK_ESCAPE);
     ManagerDriver::Type(memo, L"x\r");
-    ManagerDriver::PressKey(memo, VK_END);
-    const DWORD endOfFirstLine = static_cast<DWORD>(std::wcslen(L"What can it do?"));
-    DWORD caret = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        DWORD end = 0;
-        ::SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), reinterpret_cast<LPARAM>(&end));
-        return caret == endOfFirstLine && end == endOfFirstLine;
-    })) << "the keys were not handled; the caret is at " << caret;
+    // A selection posted behind the keys is made once they have been
+    // handled; the characters that their handling adds go to the end of the
+    // queue, behind a second selection posted then.
+    for (DWORD start : {1u, 3u}) {
+        ::PostMessageW(memo, EM_SETSEL, start, start + 1);
+        ASSERT_TRUE(WaitUntil([&] {
+            DWORD from = 0, to = 0;
+            ::SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            return from == start && to == start + 1;
+        })) << "the keys were not handled";
+    }
     EXPECT_TRUE(::IsWindowVisible(info));
     EXPECT_TRUE(WindowText(memo).starts_with(L"What can it do?\r\n"));
 
@@ -384,7 +383,7 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     folder.CopyProgram(L"Tessarine.exe");
     ChildProcess dock(folder.Path() + L"Tessarine.exe", L"", folder.Path());
     // Watched from its first moment to its end, so that a main window that
-    // shows for a moment only is seen.
+    // shows for a moment only is seen: not before the box is answered.
     ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path(), false);
     const RunSeen seen = WatchRun(program, [&](HWND box) {
         EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then start Profile Manager again!");
@@ -399,8 +398,8 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     });
     EXPECT_EQ(seen.exitCode, std::optional<DWORD>(0));
     EXPECT_EQ(seen.messageBoxes.size(), 1u);
-    EXPECT_TRUE(seen.otherWindows.empty()) << "a window of class " << Utf8FromWide(seen.otherWindows.front())
-                                           << " showed";
+    const std::vector<std::wstring> wrong = WindowsShownTooSoonOrBesideTheMain(seen);
+    EXPECT_TRUE(wrong.empty()) << "a window of class " << Utf8FromWide(wrong.front()) << " showed";
     dock.Kill();
 }
 }  // namespace
