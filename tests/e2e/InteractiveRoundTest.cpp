@@ -301,16 +301,15 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     ManagerDriver::PressKey(memo, VK_RETURN);
     ManagerDriver::PressKey(memo, VK_ESCAPE);
     ManagerDriver::Type(memo, L"x\r");
-    // A selection posted behind the keys is made once they have been
-    // handled; the characters that their handling adds go to the end of the
-    // queue, behind a second selection posted then.
-    for (DWORD start : {1u, 3u}) {
-        ::PostMessageW(memo, EM_SETSEL, start, start + 1);
-        ASSERT_TRUE(WaitUntil([&] {
-            DWORD from = 0, to = 0;
-            ::SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-            return from == start && to == start + 1;
-        })) << "the keys were not handled";
+    // A new text limit posted behind the keys is set once they have been
+    // handled (keys leave the limit alone); the characters that their
+    // handling adds go to the end of the queue, behind the limit of before,
+    // posted once the new one is seen.
+    const auto limit = static_cast<WPARAM>(::SendMessageW(memo, EM_GETLIMITTEXT, 0, 0));
+    for (WPARAM marker : {limit + 1, limit}) {
+        ::PostMessageW(memo, EM_SETLIMITTEXT, marker, 0);
+        ASSERT_TRUE(WaitUntil([&] { return static_cast<WPARAM>(::SendMessageW(memo, EM_GETLIMITTEXT, 0, 0)) == marker; }))
+            << "the keys were not handled";
     }
     EXPECT_TRUE(::IsWindowVisible(info));
     EXPECT_TRUE(WindowText(memo).starts_with(L"What can it do?\r\n"));
