@@ -144,12 +144,13 @@ TEST(WindowsVersions, WithoutTheNewerDpiFunctionsTheSizesAreTheSame) {
             functions.systemMetricsForDpi = system.hasSystemMetricsForDpi ? &FakeSystemMetricsForDpi : nullptr;
             functions.systemMetrics = &FakeSystemMetrics;
             functions.systemDpi = &FakeSystemDpi;
-            const UINT windowDpi = WindowDpi(nullptr, functions);
-            EXPECT_EQ(windowDpi, dpi);
-            EXPECT_EQ(SystemMetricForDpi(SM_CXICON, windowDpi, functions), ::MulDiv(32, dpi, 96));
-            EXPECT_EQ(SystemMetricForDpi(SM_CXSMICON, windowDpi, functions), ::MulDiv(16, dpi, 96));
-            // The main window's outer size, scaled as the window scales it.
-            EXPECT_EQ(::MulDiv(375, static_cast<int>(windowDpi), 96), ::MulDiv(375, static_cast<int>(dpi), 96));
+            EXPECT_EQ(WindowDpi(nullptr, functions), dpi);
+            // The sizes at the screen's DPI and, for a window moved to a
+            // monitor of another DPI (Windows 8.1 on), at the others.
+            for (UINT asked : {96u, 120u, 144u}) {
+                EXPECT_EQ(SystemMetricForDpi(SM_CXICON, asked, functions), ::MulDiv(32, asked, 96)) << asked;
+                EXPECT_EQ(SystemMetricForDpi(SM_CXSMICON, asked, functions), ::MulDiv(16, asked, 96)) << asked;
+            }
         }
     }
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
 #include "dock/DockDetection.h"
 #include "dock/SystemDock.h"
 #include "support/DockStarts.h"
@@ -93,10 +99,49 @@ TEST_F(RealLaunch, QuotedProgramWithBlanksGetsItsParametersAndWorkingDirectory) 
     EXPECT_EQ(starts[0].arguments, L"-x -y");
 }
 
+// The windows of this process that show while work runs on a thread of its
+// own, by class and caption, each answered as a person would so that work
+// can go on; work must end within the usual wait.
+std::vector<std::wstring> WindowsShownWhile(std::function<void()> work) {
+    const std::vector<HWND> before = TopLevelWindowsOf(::GetCurrentProcessId(), true);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([work = std::move(work), done] {
+        work();
+        *done = true;
+    });
+    std::vector<std::wstring> shown;
+    const bool ended = WaitUntil([&] {
+        // Looked at before asking whether the work ended, so that a window
+        // shown until its last moment is seen.
+        const bool workEnded = *done;
+        for (HWND window : TopLevelWindowsOf(::GetCurrentProcessId(), true)) {
+            if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+            shown.push_back(WindowClass(window) + L" \"" + WindowText(window) + L"\"");
+            if (WindowClass(window) == L"#32770")
+                PressOk(window);
+            else
+                ::PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        return workEnded;
+    });
+    EXPECT_TRUE(ended) << "the work did not end";
+    if (ended)
+        worker.join();
+    else
+        worker.detach();
+    return shown;
+}
+
 TEST_F(RealLaunch, AMissingProgramStartsNothingAndReportsNothing) {
+    // The dock is missing from its folder; a dock in the working directory
+    // is not the one named.
     TempDockFolder folder;
-    LaunchCommand(folder.Path() + L"Tessarine.exe", nullptr, folder.Path());
-    EXPECT_FALSE(IsDockRunning());
-    EXPECT_TRUE(DockStarts(folder.Path()).empty());
+    TempDockFolder working(L"working");
+    working.CopyProgram(L"Tessarine.exe");
+    const std::vector<std::wstring> shown =
+        WindowsShownWhile([&] { LaunchCommand(folder.Path() + L"Tessarine.exe", nullptr, working.Path()); });
+    EXPECT_TRUE(shown.empty()) << "shown: " << Utf8FromWide(shown.front());
+    EXPECT_TRUE(leftovers_.Started().empty()) << "a dock was started";
+    EXPECT_TRUE(DockStarts(working.Path()).empty());
 }
 }  // namespace

@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
         EXPECT_EQ(*seen.exitCode, 0u);
         EXPECT_TRUE(seen.messageBoxes.empty());
+        EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
         ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == docksStartedBefore + 1; }))
             << "the dock was not started";
         started_.EndAll();
@@ -243,6 +244,7 @@ TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoads
     ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end after OK";
     EXPECT_EQ(*seen.exitCode, 0u);
     EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    EXPECT_TRUE(WindowsShownTooSoonOrBesideTheMain(seen).empty()) << "windows appeared:" << Narrow(seen.otherWindows);
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
     EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()}) << "a second dock was started";
 }

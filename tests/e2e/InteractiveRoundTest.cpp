@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/Text.h"
 #include "support/ManagerDriver.h"
+#include "support/RunWatch.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
@@ -299,9 +301,16 @@ TEST_F(InteractiveRoundTest, InfoWindowShowsItsTextAndClosesByOkOrCloseBox) {
     ManagerDriver::PressKey(memo, VK_RETURN);
     ManagerDriver::PressKey(memo, VK_ESCAPE);
     ManagerDriver::Type(memo, L"x\r");
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(memo, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-    ::SendMessageTimeoutW(info, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    // A new text limit posted behind the keys is set once they have been
+    // handled (keys leave the limit alone); the characters that their
+    // handling adds go to the end of the queue, behind the limit of before,
+    // posted once the new one is seen.
+    const auto limit = static_cast<WPARAM>(::SendMessageW(memo, EM_GETLIMITTEXT, 0, 0));
+    for (WPARAM marker : {limit + 1, limit}) {
+        ::PostMessageW(memo, EM_SETLIMITTEXT, marker, 0);
+        ASSERT_TRUE(WaitUntil([&] { return static_cast<WPARAM>(::SendMessageW(memo, EM_GETLIMITTEXT, 0, 0)) == marker; }))
+            << "the keys were not handled";
+    }
     EXPECT_TRUE(::IsWindowVisible(info));
     EXPECT_TRUE(WindowText(memo).starts_with(L"What can it do?\r\n"));
 
@@ -372,23 +381,26 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     folder.CopyProgram(L"TessarineProfileManager.exe");
     folder.CopyProgram(L"Tessarine.exe");
     ChildProcess dock(folder.Path() + L"Tessarine.exe", L"", folder.Path());
-    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path());
-
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(program.Id())) != nullptr; }));
-    EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then start Profile Manager again!");
-    EXPECT_EQ(WindowText(box), L"Tessarineprofilemanager");
-    // The main window is not on screen yet and its list was never filled.
-    HWND main = nullptr;
-    for (HWND window : TopLevelWindowsOf(program.Id(), false))
-        if (WindowClass(window) == L"TformManager") main = window;
-    ASSERT_NE(main, nullptr);
-    EXPECT_FALSE(::IsWindowVisible(main));
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(main, TformManager::idListBox1), LB_GETCOUNT, 0, 0), 0);
-
-    PressOk(box);
-    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(15)), std::optional<DWORD>(0));
-    EXPECT_EQ(TopLevelWindowsOf(program.Id(), true).size(), 0u);
+    // Watched from its first moment to its end, so that a main window that
+    // shows for a moment only is seen: not before the box is answered.
+    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path(), false);
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then start Profile Manager again!");
+        EXPECT_EQ(WindowText(box), L"Tessarineprofilemanager");
+        // The main window exists, and its list was never filled.
+        HWND main = nullptr;
+        for (HWND window : TopLevelWindowsOf(program.Id(), false))
+            if (WindowClass(window) == L"TformManager") main = window;
+        EXPECT_NE(main, nullptr);
+        if (main) {
+            EXPECT_EQ(::SendMessageW(::GetDlgItem(main, TformManager::idListBox1), LB_GETCOUNT, 0, 0), 0);
+        }
+        PressOk(box);
+    });
+    EXPECT_EQ(seen.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    const std::vector<std::wstring> wrong = WindowsShownTooSoonOrBesideTheMain(seen);
+    EXPECT_TRUE(wrong.empty()) << "a window of class " << Utf8FromWide(wrong.front()) << " showed";
     dock.Kill();
 }
 }  // namespace

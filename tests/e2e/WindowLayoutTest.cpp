@@ -76,6 +76,15 @@ int DpiOf(HWND window) {
     return dpi ? static_cast<int>(dpi) : 96;
 }
 
+// The DPI that the run set for the Wine prefix, named in TPM_EXPECTED_DPI by
+// tests/e2e/at-dpi.sh and by the ordinary run; a prefix's own is 96. The
+// expectations scale by it, not by what the window says: a window left at
+// 96 DPI in a run at 144 must fail, not pass with 96-DPI expectations.
+int ExpectedDpi() {
+    const char* text = std::getenv("TPM_EXPECTED_DPI");
+    return text && *text ? std::atoi(text) : 96;
+}
+
 RECT ClientRectOf(HWND window, HWND control) {
     RECT rect;
     ::GetWindowRect(control, &rect);
@@ -91,7 +100,8 @@ int GrowthOf(HWND window, int tableWidth) {
 }
 
 void ExpectOuterSize(HWND window, int width, int height, int growth = 0) {
-    const int dpi = DpiOf(window);
+    const int dpi = ExpectedDpi();
+    EXPECT_EQ(DpiOf(window), dpi) << WindowClass(window) << " is not at the DPI of the run";
     RECT outer;
     ::GetWindowRect(window, &outer);
     EXPECT_EQ(outer.right - outer.left, ::MulDiv(width, dpi, 96) + growth) << WindowClass(window);
@@ -100,7 +110,7 @@ void ExpectOuterSize(HWND window, int width, int height, int growth = 0) {
 
 void ExpectPlacements(HWND window, std::span<const Placement> placements, int growth = 0,
                       std::span<const int> widening = {}, std::span<const int> atEdge = {}) {
-    const int dpi = DpiOf(window);
+    const int dpi = ExpectedDpi();
     auto in = [](std::span<const int> ids, int id) { return std::ranges::find(ids, id) != ids.end(); };
     for (const Placement& p : placements) {
         HWND control = ::GetDlgItem(window, p.id);
@@ -125,7 +135,7 @@ void ExpectPlacements(HWND window, std::span<const Placement> placements, int gr
 // label grown into that gap moves the field's left edge on, its right edge
 // stays.
 void ExpectFieldBesideLabel(HWND dialog) {
-    const int dpi = DpiOf(dialog);
+    const int dpi = ExpectedDpi();
     auto scale = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
     const RECT label = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idLabel1));
     const RECT field = ClientRectOf(dialog, ::GetDlgItem(dialog, TForm1::idEdit1));
@@ -212,7 +222,8 @@ TEST_F(WindowLayoutTest, EveryControlSitsAtItsPlaceAndSize) {
 // another face: wider, so that labels grow and buttons cut their captions,
 // and letters in place of the caption buttons' glyphs.
 TEST_F(WindowLayoutTest, TheMainWindowsFontsMapToTahomaAndTheCaptionButtonsToMarlett) {
-    const int dpi = DpiOf(driver_->Main());
+    const int dpi = ExpectedDpi();
+    ASSERT_EQ(DpiOf(driver_->Main()), dpi) << "the main window is not at the DPI of the run";
     struct Face {
         const wchar_t* family;
         int height;  // 96-DPI pixels

@@ -17,6 +17,7 @@ set_prefix_dpi "$dpi"
 wineserver -p >/dev/null 2>&1 </dev/null || true
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 result=0
-wine "$3" --gtest_filter="${4:-*}" --gtest_color=no || result=$?
+# The layout tests check that the windows really are at this DPI.
+TPM_EXPECTED_DPI="$dpi" wine "$3" --gtest_filter="${4:-*}" --gtest_color=no || result=$?
 wineserver -k >/dev/null 2>&1 || true
 exit "$result"

@@ -1,6 +1,7 @@
 // Copies that fail half-way because the disk is full. The folder lies on a
 // small tmpfs that full-disk.sh mounts and names in TPM_FULL_DISK_FOLDER; in
-// the ordinary run these tests skip.
+// the ordinary run these tests skip; the script makes them fail where its
+// mount was meant to work but was refused.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ protected:
         const std::wstring root = Variable(L"TPM_FULL_DISK_FOLDER");
         if (root.empty()) {
             const std::wstring refused = Variable(L"TPM_FULL_DISK_REFUSED");
+            if (!Variable(L"TPM_FULL_DISK_REQUIRED").empty()) GTEST_FAIL() << std::string(refused.begin(), refused.end());
             if (!refused.empty()) GTEST_SKIP() << std::string(refused.begin(), refused.end());
             GTEST_SKIP() << "needs the small tmpfs that the test test_profiles_full_disk mounts";
         }

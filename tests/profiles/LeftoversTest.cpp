@@ -106,11 +106,19 @@ TEST(Leftovers, BackupRemovesTheFoldersOfCutOffBackupsButNotOneBeingFilled) {
         WriteFileBytes(leftover + L"\\DockItems.xml", "half a backup");
         ASSERT_TRUE(::SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_HIDDEN));
     }
+    // The new backup fills the folder of our own id too: what the earlier
+    // process left there must be gone first, or it goes into the profile.
+    WriteFileBytes(ownIdAgain + L"\\left.txt", "not ours");
     RecordingStatus status;
     BackupProfile(folder.Dock(), L"work", status);
     EXPECT_EQ(status.lines, Lines{Success(L"Backup \"work\" succeeded.")});
     EXPECT_FALSE(FolderExists(cutOff));
-    EXPECT_FALSE(FolderExists(ownIdAgain)) << "a process of that id filled it before us";
+    EXPECT_FALSE(FolderExists(ownIdAgain));
+    EXPECT_EQ(TreeListing(folder.Dock().Profile(L"work")),
+              (std::vector<std::wstring>{L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"}))
+        << "a process of that id filled the folder before us";
+    for (auto file : kProfileFileSet)
+        EXPECT_EQ(ReadFileBytes(folder.Dock().SavedFile(L"work", file)), FileContent("live", file));
     EXPECT_TRUE(FolderExists(beingFilled));
     EXPECT_EQ(ReadFileBytes(beingFilled + L"\\DockItems.xml"), "half a backup");
 }

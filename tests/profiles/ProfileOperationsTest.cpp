@@ -11,6 +11,7 @@
 #include "support/LockedFile.h"
 #include "common/Text.h"
 #include "profiles/Disk.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "support/RecordingStatus.h"
@@ -118,14 +119,17 @@ TEST_P(FileFaults, OneRedLineTheFileStaysAsItWasAndTheOthersAreCopied) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FileFaults, ::testing::ValuesIn(kFaults), NamedByWhat());
 
-TEST(BackupProfile, NoLiveFilesAtAllGivesThreeRedLinesInFileOrder) {
+// The profile is listed with what it holds, here nothing; each file it
+// lacks has its red line.
+TEST(BackupProfile, NoLiveFilesAtAllGivesThreeRedLinesInFileOrderAndAnEmptyProfile) {
     TempDockFolder folder;
     RecordingStatus status;
     BackupProfile(folder.Dock(), L"empty", status);
     EXPECT_EQ(status.lines, (Lines{Error(L"Backup of DockItems.xml failed!"),
                                    Error(L"Backup of DockletsData.xml failed!"),
                                    Error(L"Backup of Settings.xml failed!")}));
-    EXPECT_TRUE(TreeListing(folder.Path() + L"profiles\\empty").empty());
+    EXPECT_EQ(TreeListing(folder.Dock().Profiles()), std::vector<std::wstring>{L"empty\\"});
+    EXPECT_EQ(ListedProfiles(folder.Dock()), std::vector<std::wstring>{L"empty"});
 }
 
 TEST(BackupProfile, KeepsTheWorkingDirectory) {

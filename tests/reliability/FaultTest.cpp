@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Either, ProfilesFolderGone, testing::Values(Gone::Renam
 class FullDisk : public Faults {
 protected:
     void SetUp() override {
+        if (!disk_.Available() && disk_.Required()) GTEST_FAIL() << "full-disk faults not tried: " << disk_.WhyNot();
         if (!disk_.Available()) GTEST_SKIP() << "full-disk faults not tried: " << disk_.WhyNot();
         Prepare(disk_.NewDockFolder());
     }

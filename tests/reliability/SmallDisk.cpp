@@ -39,6 +39,7 @@ SmallDisk::SmallDisk() {
         return;
     }
     const std::wstring refused = Variable(L"TPM_FULL_DISK_REFUSED");
+    required_ = !Variable(L"TPM_FULL_DISK_REQUIRED").empty();
     whyNot_ = refused.empty() ? "needs the small tmpfs that the script of the test test_reliability mounts"
                               : Utf8FromWide(refused);
 }

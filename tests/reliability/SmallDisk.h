@@ -2,7 +2,8 @@
 // A small disk that can be filled: the tmpfs that the test's script mounts
 // and names in TPM_FULL_DISK_FOLDER (Wine reaches it through Z:). Where the
 // mount was refused, or the program runs without the script, there is none
-// and the tests that need it skip, saying why.
+// and the tests that need it skip, saying why; or fail, where the script
+// says that the mount was meant to work.
 #include <windows.h>
 
 #include <memory>
@@ -18,6 +19,9 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool Available() const { return !root_.empty(); }
+    // Whether the tests that need the disk must fail without it rather than
+    // skip: the script says so where the mount was meant to work.
+    bool Required() const { return required_; }
     // Why there is no small disk, for the skip message.
     const std::string& WhyNot() const { return whyNot_; }
 
@@ -32,4 +36,5 @@ public:
 private:
     std::wstring root_;  // with a trailing separator
     std::string whyNot_;
+    bool required_ = false;
 };

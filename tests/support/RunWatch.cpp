@@ -41,6 +41,19 @@ std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
 }
 }  // namespace
 
+std::vector<std::wstring> WindowsShownTooSoonOrBesideTheMain(const RunSeen& seen) {
+    std::vector<std::wstring> wrong(seen.otherWindows.begin(),
+                                    seen.otherWindows.begin() + static_cast<std::ptrdiff_t>(seen.otherWindowsBeforeFirstBox));
+    for (size_t i = seen.otherWindowsBeforeFirstBox; i < seen.otherWindows.size(); ++i) {
+        const std::wstring& windowClass = seen.otherWindows[i];
+        // An empty class: the window was gone before its class was read.
+        if (windowClass != L"TformManager" && windowClass != L"TessarineProfileManagerApplication" &&
+            !windowClass.empty())
+            wrong.push_back(windowClass);
+    }
+    return wrong;
+}
+
 RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox,
                  std::chrono::milliseconds timeout) {
     using namespace std::chrono_literals;
@@ -57,18 +70,24 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
         if (directory && directory == WorkingDirectoryOf(program.Handle()))
             if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
                 seen.workingDirectories.push_back(*directory);
+        // The other windows first, so that one on screen with the first box
+        // counts as before it.
+        std::vector<HWND> boxes;
         for (HWND window : TopLevelWindowsOf(program.Id(), true)) {
             const std::wstring windowClass = WindowClass(window);
-            if (windowClass != L"#32770") {
+            if (windowClass == L"#32770")
+                boxes.push_back(window);
+            else
                 remember(seen.otherWindows, windowClass);
-                continue;
-            }
-            if (std::find(seen.messageBoxes.begin(), seen.messageBoxes.end(), window) != seen.messageBoxes.end())
-                continue;
-            seen.messageBoxes.push_back(window);
-            if (onMessageBox) onMessageBox(window);
+        }
+        for (HWND box : boxes) {
+            if (std::find(seen.messageBoxes.begin(), seen.messageBoxes.end(), box) != seen.messageBoxes.end()) continue;
+            if (seen.messageBoxes.empty()) seen.otherWindowsBeforeFirstBox = seen.otherWindows.size();
+            seen.messageBoxes.push_back(box);
+            if (onMessageBox) onMessageBox(box);
         }
         ::Sleep(1);
     }
+    if (seen.messageBoxes.empty()) seen.otherWindowsBeforeFirstBox = seen.otherWindows.size();
     return seen;
 }

@@ -17,6 +17,9 @@ struct RunSeen {
     std::optional<DWORD> exitCode;
     std::vector<HWND> messageBoxes;         // each box once, in order
     std::vector<std::wstring> otherWindows;  // class of any other visible window
+    // How many of otherWindows were seen before the first message box or
+    // together with it.
+    size_t otherWindowsBeforeFirstBox = 0;
     std::vector<std::wstring> workingDirectories;  // in the order seen, each change once
 };
 
@@ -25,3 +28,9 @@ struct RunSeen {
 // for each new message box, to read and close it as a person would.
 RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox = {},
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+
+// For an interactive start that ends at its message box: the windows that
+// showed though they should not have: any before the box was answered, and
+// after it any but the main window with the application's own window, which
+// show for the moment until the program takes its quit message.
+std::vector<std::wstring> WindowsShownTooSoonOrBesideTheMain(const RunSeen& seen);
