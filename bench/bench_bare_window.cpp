@@ -9,11 +9,15 @@
 // bitmaps as the product's (ready to draw), the window's icons, looks for a
 // running dock, fills the list from profiles\ beside itself, shows the window
 // and runs its message loop. Sizes are the form's, scaled to the screen's DPI.
+// With "/phases" it appends to phases.txt in its working folder when each
+// step of its start ended (ms after the process was created), as
+// bench_phases does for the program, and is measured apart from the goals.
 #include <objbase.h>
 #include <richedit.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,6 +25,14 @@
 #include "win/Resources.h"
 
 namespace {
+double SinceProcessCreated() {
+    FILETIME created, exited, kernel, user, now;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    ::GetSystemTimePreciseAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+}
+
 int dpi = 96;
 int Scale(int value) { return ::MulDiv(value, dpi, 96); }
 
@@ -146,7 +158,10 @@ HWND MakeWindow(HINSTANCE instance, const wchar_t* windowClass, const wchar_t* c
 }
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    const bool phases = ::wcsstr(commandLine, L"/phases") != nullptr;
+    double at[6]{};
+    at[0] = SinceProcessCreated();
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ::LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     {
@@ -159,10 +174,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     HICON smallIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, Scale(16),
                                                       Scale(16), LR_DEFAULTCOLOR));
 
+    at[1] = SinceProcessCreated();
     // The two dialogs, hidden and empty until first shown.
     MakeWindow(instance, L"BareNameDialog", L"Tessarine Profile Manager", 368, 69, icon);
     MakeWindow(instance, L"BareInfoWindow", L"Tessarine Profile Manager - Info", 493, 404, icon);
 
+    at[2] = SinceProcessCreated();
     HWND window = MakeWindow(instance, L"BareMainWindow", L"Tessarine Profile Manager", 375, 336, icon);
     ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     HFONT font = MakeFont(11, false);
@@ -195,6 +212,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     logo = LoadPicture({128, 160, 192, 256}, {IDB_LOGO, IDB_LOGO_160, IDB_LOGO_192, IDB_LOGO_256}, Scale(128));
     help = LoadPicture({18, 23, 27, 36}, {IDB_HELP, IDB_HELP_23, IDB_HELP_27, IDB_HELP_36}, Scale(18));
 
+    at[3] = SinceProcessCreated();
     ::SendMessageW(pane, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     AddLine(pane, L"Status-messages:\r\n", 0, true);
     if (BareDockRuns()) {
@@ -205,9 +223,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const int count = FillWithSubfolders(list, BareOwnFolder() + L"profiles\\");
     AddLine(pane, (L"* " + std::to_wstring(count) + L" Backups loaded.\r\n").c_str(), RGB(0, 128, 0), false);
 
+    at[4] = SinceProcessCreated();
     ::ShowWindow(window, showCommand);
     ::SetFocus(backup);
     ::UpdateWindow(window);
+    at[5] = SinceProcessCreated();
+    if (phases)
+        if (FILE* out = _wfopen(L"phases.txt", L"a")) {
+            std::fprintf(out, "bare-before-loop: main %.1f initialize %.1f dialogs %.1f window %.1f list %.1f shown %.1f\n",
+                         at[0], at[1], at[2], at[3], at[4], at[5]);
+            std::fclose(out);
+        }
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (::IsDialogMessageW(window, &message)) continue;

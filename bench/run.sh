@@ -93,6 +93,7 @@ add_case start_bare_plain window start-20 bench_bare_list.exe '' 20 - -
 add_case start_bare_status window start-20 bench_bare_list_themed.exe /status 20 - -
 add_case start_bare_order window start-20 bench_bare_list_themed.exe '/com /status' 20 - -
 add_case start_phases window start-20 bench_phases.exe '' 20 - -
+add_case start_window_phases window start-20 bench_bare_window.exe /phases 20 - -
 # The scale case: the product's list is filled when its status line says so.
 add_case none_ours window start-none TessarineProfileManager.exe '' 0 'Could not find any Backups.' -
 add_case many_ours window start-many TessarineProfileManager.exe '' "$PROFILES" "$PROFILES Backups loaded." -
@@ -199,6 +200,8 @@ echo
 echo "Imported DLLs: $dlls"
 phases 'Automatic run' "$work/auto-ours/phases.txt" ended main initialize formManager form1 form2 run
 phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop main initialize formManager form1 form2
+phases 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop main initialize dialogs \
+  window list shown
 } | tee "$table"
 echo
 echo "Table: $table"
