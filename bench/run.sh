@@ -53,13 +53,15 @@ dock_folder() { # folder program...
 
 product="$bin/TessarineProfileManager.exe"
 bare_list="$bin/bench_bare_list_themed.exe"
+bare_window="$bin/bench_bare_window.exe"
 # The automatic runs' folders get their three generations from the driver,
 # afresh before every run.
 dock_folder "$work/auto-ours" "$product" "$bin/bench_phases.exe"
 dock_folder "$work/auto-floor" "$bin/bench_floor_auto_themed.exe" "$bin/bench_floor_auto.exe" \
   "$bin/bench_bare_imports.exe"
 # Interactive starts: twenty real profiles; none; the scale case's many.
-dock_folder "$work/start-20" "$product" "$bare_list" "$bin/bench_bare_list.exe" "$bin/bench_phases.exe"
+dock_folder "$work/start-20" "$product" "$bare_window" "$bare_list" "$bin/bench_bare_list.exe" \
+  "$bin/bench_phases.exe"
 for n in $(seq -w 1 20); do
   mkdir -p "$work/start-20/profiles/profile-$n"
   cp "$work/start-20"/*.xml "$work/start-20/profiles/profile-$n/"
@@ -85,11 +87,13 @@ add_case auto_phases exit auto-ours bench_phases.exe /auto 0 - generations
 # Interactive starts: until a visible window's list box answers with the
 # number of profiles, the same condition for every side.
 add_case start_ours window start-20 TessarineProfileManager.exe '' 20 - -
+add_case start_window window start-20 bench_bare_window.exe '' 20 - -
 add_case start_bare window start-20 bench_bare_list_themed.exe '' 20 - -
 add_case start_bare_plain window start-20 bench_bare_list.exe '' 20 - -
 add_case start_bare_status window start-20 bench_bare_list_themed.exe /status 20 - -
 add_case start_bare_order window start-20 bench_bare_list_themed.exe '/com /status' 20 - -
 add_case start_phases window start-20 bench_phases.exe '' 20 - -
+add_case start_window_phases window start-20 bench_bare_window.exe /phases 20 - -
 # The scale case: the product's list is filled when its status line says so.
 add_case none_ours window start-none TessarineProfileManager.exe '' 0 'Could not find any Backups.' -
 add_case many_ours window start-many TessarineProfileManager.exe '' "$PROFILES" "$PROFILES Backups loaded." -
@@ -164,17 +168,21 @@ row '1. Automatic run (/auto), ms, vs its floor (hidden windows + rich edit, pro
 echo '| *Explaining 1:* | | | | |'
 row '1a. The floor with our manifest vs without' ms auto_floor auto_floor_plain '-'
 row '1b. Empty program with our imports and manifest vs the floor' ms auto_imports auto_floor '-'
-row '2. Interactive start until the visible list holds 20 profiles, ms (vs one window + list box filled from the same folder, our manifest)' ms start_ours start_bare '<= 1.25'
-row '3. Peak working set of that interactive start, KB (vs one window + list box, our manifest)' peak_ws_kb start_ours start_bare '<= 1.1'
-echo '| *Explaining 2 and 3:* | | | | |'
-row '2a. Interactive start vs one window + list box without manifest' ms start_ours start_bare_plain '-'
-row '2b. One window + list box + rich-edit pane vs without the pane (both our manifest)' ms start_bare_status start_bare '-'
-row '2c. One window + list box + rich-edit pane, COM initialised first (the least the start-up order allows) vs the bare window (both our manifest)' ms start_bare_order start_bare '-'
-row '2d. Interactive start vs that least start' ms start_ours start_bare_order '-'
-row '3a. Peak working set vs one window + list box without manifest' peak_ws_kb start_ours start_bare_plain '-'
-row '3b. Peak working set, one window + list box + rich-edit pane vs without the pane (both our manifest)' peak_ws_kb start_bare_status start_bare '-'
-row '3c. Peak working set, the least start (pane, COM first) vs the bare window (both our manifest)' peak_ws_kb start_bare_order start_bare '-'
-row '3d. Peak working set, interactive start vs that least start' peak_ws_kb start_ours start_bare_order '-'
+row '2. Interactive start until the visible list holds 20 profiles, ms (vs the same window written bare: every control with its fonts, the status pane with two coloured lines, logo and help glyph, two hidden dialogs, the dock check, the list from the same folder; COM first; our manifest)' ms start_ours start_window '<= 1.05'
+row '3. Peak working set of that interactive start, KB (vs the same window written bare)' peak_ws_kb start_ours start_window '<= 1.02'
+echo '| *Explaining 2 and 3 (information):* | | | | |'
+row '2a. Interactive start vs one window + list box filled from the same folder (our manifest)' ms start_ours start_bare '-'
+row '2b. The same window written bare vs one window + list box (both our manifest)' ms start_window start_bare '-'
+row '2c. Interactive start vs one window + list box without manifest' ms start_ours start_bare_plain '-'
+row '2d. One window + list box + rich-edit pane vs without the pane (both our manifest)' ms start_bare_status start_bare '-'
+row '2e. One window + list box + rich-edit pane, COM initialised first (the least the start-up order allows) vs the bare list window (both our manifest)' ms start_bare_order start_bare '-'
+row '2f. Interactive start vs that least start' ms start_ours start_bare_order '-'
+row '3a. Peak working set, interactive start vs one window + list box (our manifest)' peak_ws_kb start_ours start_bare '-'
+row '3b. Peak working set, the same window written bare vs one window + list box (both our manifest)' peak_ws_kb start_window start_bare '-'
+row '3c. Peak working set vs one window + list box without manifest' peak_ws_kb start_ours start_bare_plain '-'
+row '3d. Peak working set, one window + list box + rich-edit pane vs without the pane (both our manifest)' peak_ws_kb start_bare_status start_bare '-'
+row '3e. Peak working set, the least start (pane, COM first) vs the bare list window (both our manifest)' peak_ws_kb start_bare_order start_bare '-'
+row '3f. Peak working set, interactive start vs that least start' peak_ws_kb start_ours start_bare_order '-'
 row "4. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder, our manifest)" ms many_ours many_bare '-'
 printf '| 4. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
   "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
@@ -183,12 +191,17 @@ printf '| 6. Executable size, bytes (as built / stripped) | %s / %s | - | - | < 
 echo
 echo "Goals (ratio of medians):"
 goal '1. Automatic run vs its floor' ms auto_ours auto_floor 1.05
-goal '2. Interactive start to a filled list vs one list window' ms start_ours start_bare 1.25
-goal '3. Peak working set of an interactive start vs one list window' peak_ws_kb start_ours start_bare 1.1
+goal '2. Interactive start to a filled list vs the same window written bare' ms start_ours start_window 1.05
+goal '3. Peak working set of an interactive start vs the same window written bare' peak_ws_kb start_ours start_window 1.02
+printf -- '- 4. Extra time for %s profiles vs the bare enumeration'"'"'s: **%s** (goal <= 3, %s)\n' "$PROFILES" \
+  "$(ratio "$many_extra" "$bare_extra")" \
+  "$(awk -v r="$(ratio "$many_extra" "$bare_extra")" 'BEGIN { if (r == "n/a") print "no result"; else print (r + 0 <= 3) ? "met" : "missed" }')"
 echo
 echo "Imported DLLs: $dlls"
 phases 'Automatic run' "$work/auto-ours/phases.txt" ended main initialize formManager form1 form2 run
 phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop main initialize formManager form1 form2
+phases 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop main initialize dialogs \
+  window list shown
 } | tee "$table"
 echo
 echo "Table: $table"

@@ -1,28 +1,56 @@
 #include "ui/Picture.h"
 
-#include <wincodec.h>
-
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
-void Check(HRESULT result, const char* what) {
-    if (FAILED(result)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(result));
-        throw std::runtime_error(std::string("The picture could not be ") + what + " (error 0x" + code + ")");
-    }
-}
+// A bitmap resource as the build makes it: the header, then the pixels, 32
+// bits each, premultiplied, rows top-down.
+struct StoredBitmap {
+    int width;
+    int height;
+    const BYTE* pixels;
+};
 
-std::span<const BYTE> ResourceBytes(int id) {
+StoredBitmap ResourceBitmap(int id) {
     HMODULE module = ::GetModuleHandleW(nullptr);
-    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
     HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
     if (!data) throw std::runtime_error("The picture resource " + std::to_string(id) + " is missing");
-    return {static_cast<const BYTE*>(data), ::SizeofResource(module, found)};
+    const DWORD size = ::SizeofResource(module, found);
+    BITMAPINFOHEADER header{};
+    if (size >= sizeof header) std::memcpy(&header, data, sizeof header);
+    const long long rows = -static_cast<long long>(header.biHeight);
+    const long long bytes = static_cast<long long>(header.biWidth) * rows * 4;
+    if (size < sizeof header || header.biSize < sizeof header || header.biPlanes != 1 || header.biBitCount != 32 ||
+        header.biCompression != BI_RGB || header.biClrUsed != 0 || header.biWidth <= 0 || rows <= 0 ||
+        bytes > static_cast<long long>(size) - header.biSize)
+        throw std::runtime_error("The picture resource " + std::to_string(id) + " is not a top-down 32-bit bitmap");
+    return {static_cast<int>(header.biWidth), static_cast<int>(rows), static_cast<const BYTE*>(data) + header.biSize};
+}
+
+// Along one axis, the old pixels under each new one and the share each has
+// in it.
+struct Share {
+    int from;
+    double weight;
+};
+std::vector<std::vector<Share>> AreaShares(int from, int to) {
+    std::vector<std::vector<Share>> shares(static_cast<size_t>(to));
+    const double step = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double begin = i * step;
+        const double end = (i + 1) * step;
+        for (int j = static_cast<int>(begin); j < from && j < end; ++j) {
+            const double covered = std::min(end, j + 1.0) - std::max(begin, static_cast<double>(j));
+            if (covered > 1e-9) shares[static_cast<size_t>(i)].push_back({j, covered / step});
+        }
+    }
+    return shares;
 }
 }  // namespace
 
@@ -39,11 +67,33 @@ size_t BestPictureSource(std::span<const PictureSource> sources, int edge) {
     return best;
 }
 
+void ScalePixelsDown(const BYTE* from, int fromWidth, int fromHeight, BYTE* to, int toWidth, int toHeight) {
+    // Across first, into rows of the new width, then down.
+    const auto across = AreaShares(fromWidth, toWidth);
+    const auto down = AreaShares(fromHeight, toHeight);
+    std::vector<double> rows(static_cast<size_t>(fromHeight) * toWidth * 4);
+    for (int y = 0; y < fromHeight; ++y)
+        for (int x = 0; x < toWidth; ++x)
+            for (const Share& share : across[static_cast<size_t>(x)])
+                for (int c = 0; c < 4; ++c)
+                    rows[(static_cast<size_t>(y) * toWidth + x) * 4 + c] +=
+                        share.weight * from[(static_cast<size_t>(y) * fromWidth + share.from) * 4 + c];
+    for (int y = 0; y < toHeight; ++y)
+        for (int x = 0; x < toWidth; ++x)
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (const Share& share : down[static_cast<size_t>(y)])
+                    sum += share.weight * rows[(static_cast<size_t>(share.from) * toWidth + x) * 4 + c];
+                to[(static_cast<size_t>(y) * toWidth + x) * 4 + c] =
+                    static_cast<BYTE>(std::clamp(sum + 0.5, 0.0, 255.0));
+            }
+}
+
 Picture Picture::Blank(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, as WIC hands out rows
+    info.bmiHeader.biHeight = -height;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -55,46 +105,17 @@ Picture Picture::Blank(int width, int height) {
 
 Picture Picture::Load(std::span<const PictureSource> sources, int edge) {
     if (sources.empty() || edge <= 0) return {};
-    const PictureSource& source = sources[BestPictureSource(sources, edge)];
-    const std::span<const BYTE> png = ResourceBytes(source.resourceId);
+    const StoredBitmap stored = ResourceBitmap(sources[BestPictureSource(sources, edge)].resourceId);
+    // Only ever smaller: a picture smaller than its frame is drawn as it is.
+    const int width = std::min(edge, stored.width);
+    const int height = std::min(edge, stored.height);
 
-    ComPtr<IWICImagingFactory> factory;
-    Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                             reinterpret_cast<void**>(factory.put())),
-          "decoded: no imaging component");
-    ComPtr<IWICStream> stream;
-    Check(factory->CreateStream(stream.put()), "read");
-    Check(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())), "read");
-    ComPtr<IWICBitmapDecoder> decoder;
-    Check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
-          "decoded");
-    ComPtr<IWICBitmapFrameDecode> frame;
-    Check(decoder->GetFrame(0, frame.put()), "decoded");
-    // Premultiplied before scaling, so that transparent pixels lend no
-    // colour to the edges they are averaged with.
-    ComPtr<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.put()), "converted");
-    Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                WICBitmapPaletteTypeCustom),
-          "converted");
-    IWICBitmapSource* pixels = converter.get();
-
-    UINT width = 0, height = 0;
-    Check(pixels->GetSize(&width, &height), "decoded");
-    ComPtr<IWICBitmapScaler> scaler;
-    if (static_cast<int>(width) != edge || static_cast<int>(height) != edge) {
-        Check(factory->CreateBitmapScaler(scaler.put()), "scaled");
-        Check(scaler->Initialize(pixels, static_cast<UINT>(edge), static_cast<UINT>(edge),
-                                 WICBitmapInterpolationModeFant),
-              "scaled");
-        pixels = scaler.get();
-        width = height = static_cast<UINT>(edge);
-    }
-
-    Picture picture = Blank(static_cast<int>(width), static_cast<int>(height));
-    const UINT stride = width * 4;
-    Check(pixels->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(picture.bits_)), "decoded");
-    ::GdiFlush();
+    Picture picture = Blank(width, height);
+    auto* bits = static_cast<BYTE*>(picture.bits_);
+    if (width == stored.width && height == stored.height)
+        std::memcpy(bits, stored.pixels, static_cast<size_t>(width) * height * 4);
+    else
+        ScalePixelsDown(stored.pixels, stored.width, stored.height, bits, width, height);
     return picture;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Pictures with transparency: PNG resources decoded by Windows' own imaging
-// component (WIC) into premultiplied 32-bit bitmaps, drawn alpha-blended.
-// A picture is kept at several sizes, one per common scale, and the one that
-// fits the window's DPI is used as it is; only in between is it scaled, down
-// from the next larger size with WIC's high-quality scaler, so it stays sharp.
+// Pictures with transparency, stored ready to draw: each size a bitmap
+// resource of 32-bit premultiplied pixels, which becomes the drawing bitmap as
+// it is (no decoder is loaded) and is drawn alpha-blended. A picture is kept
+// at several sizes, one per common scale, and the one that fits the window's
+// DPI is used as it is; only in between is it scaled, down from the next
+// larger size by area-averaging, so it stays sharp.
 #include <windows.h>
 
 #include <span>
@@ -20,7 +21,7 @@ class Picture {
 public:
     Picture() = default;
     // The picture edge pixels wide and high, from the best of the sources.
-    // Throws when the resource is missing or cannot be decoded.
+    // Throws when the resource is missing or not such a bitmap.
     static Picture Load(std::span<const PictureSource> sources, int edge);
 
     explicit operator bool() const noexcept { return static_cast<bool>(bitmap_); }
@@ -47,3 +48,9 @@ private:
 // Which stored size serves for edge pixels: the exact one, else the
 // smallest larger one, else the largest. Index into sources.
 size_t BestPictureSource(std::span<const PictureSource> sources, int edge);
+
+// Scales premultiplied 32-bit pixels (rows without padding) down, or keeps
+// their size: each new pixel is the mean of the old pixels under it, each
+// weighted by how much of it lies under the new one. Averaged premultiplied,
+// transparent pixels lend no colour to the edges they meet.
+void ScalePixelsDown(const BYTE* from, int fromWidth, int fromHeight, BYTE* to, int toWidth, int toHeight);

@@ -61,9 +61,9 @@ constexpr ControlSpec kControls[] = {
 
 // The pictures at each scale they were drawn for.
 constexpr PictureSource kLogoSources[] = {
-    {128, IDR_LOGO_PNG}, {160, IDR_LOGO_PNG_160}, {192, IDR_LOGO_PNG_192}, {256, IDR_LOGO_PNG_256}};
+    {128, IDB_LOGO}, {160, IDB_LOGO_160}, {192, IDB_LOGO_192}, {256, IDB_LOGO_256}};
 constexpr PictureSource kHelpSources[] = {
-    {18, IDR_HELP_PNG}, {23, IDR_HELP_PNG_23}, {27, IDR_HELP_PNG_27}, {36, IDR_HELP_PNG_36}};
+    {18, IDB_HELP}, {23, IDB_HELP_23}, {27, IDB_HELP_27}, {36, IDB_HELP_36}};
 constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption

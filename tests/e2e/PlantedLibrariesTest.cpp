@@ -1,6 +1,7 @@
 // Libraries put beside the program under the names of the system's ones it
-// loads (the rich-edit control, the theme library, the picture decoder) are
-// never loaded: the program starts, works, and they leave no mark.
+// loads (the rich-edit control, the theme library) or once loaded (the
+// picture decoder) are never loaded: the program starts, works, and they
+// leave no mark.
 #include <windows.h>
 
 #include <gtest/gtest.h>

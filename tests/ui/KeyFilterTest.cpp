@@ -32,7 +32,7 @@ TEST(KeyFilterTest, DropsEverythingElse) {
 
 TEST(PictureSourceTest, TakesTheExactSizeElseTheNextLargerElseTheLargest) {
     const PictureSource sources[] = {
-        {128, IDR_LOGO_PNG}, {160, IDR_LOGO_PNG_160}, {192, IDR_LOGO_PNG_192}, {256, IDR_LOGO_PNG_256}};
+        {128, IDB_LOGO}, {160, IDB_LOGO_160}, {192, IDB_LOGO_192}, {256, IDB_LOGO_256}};
     struct Case {
         int edge;
         int expectedSize;

@@ -8,6 +8,12 @@ by the distance of each pixel's centre to the shape's outline.
 
 Only the standard library is needed; PNG is written with zlib.
 Run:  python3 tools/assets/make_assets.py [assets folder]
+
+The build runs it a second way, to make the pictures ready to draw from the
+PNGs in assets/ (their sources):
+      python3 tools/assets/make_assets.py --bitmaps OUTPUT_FOLDER [assets folder]
+writes each PNG picture as a 32-bit bitmap with premultiplied alpha (NAME.bmp,
+rows top-down), which the program draws as it is: it loads no decoder.
 """
 import math
 import os
@@ -184,8 +190,81 @@ def ico_bytes(images):
     return out + entries + blobs
 
 
+# The pictures the program shows, at each of their sizes; the build makes
+# them ready to draw.
+PICTURES = [f"logo-{size}" for size in (128, 160, 192, 256)] + [f"help-{size}" for size in (18, 23, 27, 36)]
+
+
+def png_rgba(data):
+    """The pixels of an 8-bit RGBA PNG without interlacing (as png_bytes
+    writes it) as (width, height, rows of straight RGBA bytes)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, header, idat = 8, None, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise ValueError("only 8-bit RGBA PNG without interlacing is read")
+    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def premultiplied_bitmap_bytes(width, height, rows):
+    """A BMP file of 32-bit premultiplied BGRA pixels, rows top-down (a
+    negative height), uncompressed: what AlphaBlend draws."""
+    pixels = bytearray()
+    for row in rows:
+        for x in range(width):
+            r, g, b, a = row[4 * x:4 * x + 4]
+            pixels += bytes(((b * a + 127) // 255, (g * a + 127) // 255, (r * a + 127) // 255, a))
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 32, 0, len(pixels), 0, 0, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return header + info + bytes(pixels)
+
+
+def write_bitmaps(out, sources):
+    os.makedirs(out, exist_ok=True)
+    for name in PICTURES:
+        with open(os.path.join(sources, name + ".png"), "rb") as f:
+            bitmap = premultiplied_bitmap_bytes(*png_rgba(f.read()))
+        # Beside it first, then one rename: a cut build leaves no half file.
+        target = os.path.join(out, name + ".bmp")
+        with open(target + ".tmp", "wb") as f:
+            f.write(bitmap)
+        os.replace(target + ".tmp", target)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    if len(sys.argv) > 2 and sys.argv[1] == "--bitmaps":
+        write_bitmaps(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else os.path.join(root, "assets"))
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets")
     os.makedirs(out, exist_ok=True)
     # The logo at 96, 120, 144 and 192 DPI.
