@@ -8,7 +8,8 @@
 // green line, the logo and the help glyph drawn alpha-blended from the same
 // bitmaps as the product's (ready to draw), the window's icons, looks for a
 // running dock, fills the list from profiles\ beside itself, shows the window
-// and runs its message loop. Sizes are the form's, scaled to the screen's DPI.
+// and runs its message loop. Sizes are the form's, scaled to the screen's DPI
+// and widened where a caption needs more room, as the product's are.
 // With "/phases" it appends to phases.txt in its working folder when each
 // step of its start ended (ms after the process was created), as
 // bench_phases does for the program, and is measured apart from the goals.
@@ -17,6 +18,7 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,13 +79,38 @@ HFONT MakeFont(int height, bool bold) {
                          L"Tahoma");
 }
 
+// The edges are scaled, not the sizes, as the product places its controls.
 HWND Make(HWND parent, const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
           int height, int id, HFONT font, DWORD exStyle = 0) {
     HWND control = ::CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, Scale(x), Scale(y),
-                                     Scale(width), Scale(height), parent,
+                                     Scale(x + width) - Scale(x), Scale(y + height) - Scale(y), parent,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+int TextWidth(HWND window, HFONT font, const wchar_t* text) {
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT rect{};
+    ::DrawTextW(dc, text, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return rect.right;
+}
+
+// A control's place in its parent's client area.
+RECT PlaceOf(HWND control) {
+    RECT place;
+    ::GetWindowRect(control, &place);
+    ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+void MoveAndWiden(HWND control, int move, int widen) {
+    const RECT place = PlaceOf(control);
+    ::SetWindowPos(control, nullptr, place.left + move, place.top, place.right - place.left + widen,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void AddLine(HWND pane, const wchar_t* line, COLORREF colour, bool automatic) {
@@ -191,24 +218,72 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     HWND list = Make(window, L"ListBox", L"", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, 147, 56,
                      209, 81, 11, font, WS_EX_CLIENTEDGE);
     ::SendMessageW(list, LB_SETITEMHEIGHT, 0, Scale(13));
-    Make(window, L"Button", L"Restore selected profile and start Tessarine", BS_PUSHBUTTON | WS_TABSTOP, 147, 240,
-         209, 25, 12, font);
-    Make(window, L"Button", L"Delete selected profile", BS_PUSHBUTTON | WS_TABSTOP, 147, 272, 209, 25, 13, font);
-    Make(window, L"Button", L" ", BS_OWNERDRAW | WS_TABSTOP, 323, 8, 33, 25, 2, font);
-    HWND first = Make(window, L"Button", L"Dock Settings only", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 155,
-                      158, 199, 23, 14, font);
-    ::SendMessageW(first, BM_SETCHECK, BST_CHECKED, 0);
-    Make(window, L"Button", L"Dock Items and Docklets Data only", BS_AUTORADIOBUTTON, 155, 181, 199, 23, 15, font);
-    Make(window, L"Button", L"Complete Profile", BS_AUTORADIOBUTTON, 155, 204, 199, 23, 16, font);
-    Make(window, L"Button", L"Restore options   ", BS_GROUPBOX | WS_GROUP, 147, 144, 209, 89, 17, font);
+    HWND restore = Make(window, L"Button", L"Restore selected profile and start Tessarine",
+                        BS_PUSHBUTTON | WS_TABSTOP, 147, 240, 209, 25, 12, font);
+    HWND remove = Make(window, L"Button", L"Delete selected profile", BS_PUSHBUTTON | WS_TABSTOP, 147, 272, 209, 25,
+                       13, font);
+    HWND info = Make(window, L"Button", L" ", BS_OWNERDRAW | WS_TABSTOP, 323, 8, 33, 25, 2, font);
+    const wchar_t* radioCaptions[] = {L"Dock Settings only", L"Dock Items and Docklets Data only",
+                                      L"Complete Profile"};
+    HWND radios[3];
+    for (int i = 0; i < 3; ++i)
+        radios[i] = Make(window, L"Button", radioCaptions[i],
+                         BS_AUTORADIOBUTTON | (i == 0 ? WS_TABSTOP | WS_GROUP : 0), 155, 158 + 23 * i, 199, 23,
+                         14 + i, font);
+    ::SendMessageW(radios[0], BM_SETCHECK, BST_CHECKED, 0);
+    HWND frame = Make(window, L"Button", L"Restore options   ", BS_GROUPBOX | WS_GROUP, 147, 144, 209, 89, 17, font);
     HWND pane = Make(window, MSFTEDIT_CLASS, L"",
                      ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, 8, 224, 129,
                      73, 18, paneFont, WS_EX_CLIENTEDGE);
-    Make(window, L"Static", L"Backups:", SS_LEFT | SS_NOPREFIX, 147, 40, 43, 13, 19, font);
-    Make(window, L"Static", L"Tessarine", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 144, 124, 19, 20, largeBold);
-    Make(window, L"Static", L"Profile Manager", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 168, 110, 19, 21, large);
-    Make(window, L"Static", L"v2.3", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 192, 31, 19, 22, large);
+    // The labels are as wide as their texts where the form makes them narrower.
+    struct {
+        HWND label;
+        HFONT font;
+    } labels[] = {
+        {Make(window, L"Static", L"Backups:", SS_LEFT | SS_NOPREFIX, 147, 40, 43, 13, 19, font), font},
+        {Make(window, L"Static", L"Tessarine", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 144, 124, 19, 20, largeBold),
+         largeBold},
+        {Make(window, L"Static", L"Profile Manager", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 168, 110, 19, 21, large),
+         large},
+        {Make(window, L"Static", L"v2.3", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 8, 192, 31, 19, 22, large), large}};
+    for (const auto& [label, labelFont] : labels) {
+        wchar_t text[32];
+        ::GetWindowTextW(label, text, 32);
+        const RECT place = PlaceOf(label);
+        MoveAndWiden(label, 0, std::max<int>(0, TextWidth(window, labelFont, text) - (place.right - place.left)));
+    }
     Make(window, L"Static", L"", SS_OWNERDRAW, 8, 8, 121, 121, 1, font);
+    // Where a caption needs more room in its font than the form gives it,
+    // the right-hand column widens by the largest shortfall, the help button
+    // moves along its right edge and the window grows as much, never wider
+    // than the work area: the product's measures, a push button's ideal size
+    // and a radio button's mark, half a digit and its caption.
+    int shortfall = 0;
+    for (HWND button : {backup, restore, remove}) {
+        SIZE ideal{};
+        const RECT place = PlaceOf(button);
+        if (::SendMessageW(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
+            shortfall = std::max<int>(shortfall, ideal.cx - (place.right - place.left));
+    }
+    const int markAndGap = ::GetSystemMetrics(SM_CXMENUCHECK) + TextWidth(window, font, L"0") / 2;
+    for (int i = 0; i < 3; ++i) {
+        const RECT place = PlaceOf(radios[i]);
+        shortfall = std::max<int>(shortfall, markAndGap + TextWidth(window, font, radioCaptions[i]) -
+                                                 (place.right - place.left));
+    }
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int growth = std::clamp(shortfall, 0, std::max(0, static_cast<int>(work.right - work.left) - Scale(375)));
+    if (growth) {
+        for (HWND control : {backup, list, restore, remove, radios[0], radios[1], radios[2], frame})
+            MoveAndWiden(control, 0, growth);
+        MoveAndWiden(info, growth, 0);
+        RECT outer;
+        ::GetWindowRect(window, &outer);
+        const int width = outer.right - outer.left + growth;
+        ::SetWindowPos(window, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2, outer.top, width,
+                       outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     logo = LoadPicture({128, 160, 192, 256}, {IDB_LOGO, IDB_LOGO_160, IDB_LOGO_192, IDB_LOGO_256}, Scale(128));
     help = LoadPicture({18, 23, 27, 36}, {IDB_HELP, IDB_HELP_23, IDB_HELP_27, IDB_HELP_36}, Scale(18));
 
