@@ -42,10 +42,10 @@ std::string FileContent(const std::string& tag, std::wstring_view file) {
     return content;
 }
 
-TempDockFolder::TempDockFolder(const std::wstring& subfolderName) {
+TempDockFolder::TempDockFolder(const std::wstring& subfolderName, const std::wstring& root) {
     static std::atomic<unsigned> counter{0};
     const std::wstring parent =
-        TempRoot() + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        (root.empty() ? TempRoot() : root) + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
     // Process ids come round again: what an earlier test program left under
     // this name is not this test's.
     RemoveTree(parent);
@@ -70,10 +70,10 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
 
-std::vector<std::string> TempDockFolder::LiveTags() const {
+std::vector<std::string> TempDockFolder::TagsIn(const std::wstring& folder) {
     std::vector<std::string> tags;
     for (auto file : kProfileFileSet) {
-        const auto bytes = ReadFileBytes(path_ + std::wstring(file));
+        const auto bytes = ReadFileBytes(folder + std::wstring(file));
         if (!bytes) {
             tags.emplace_back();
             continue;
