@@ -92,9 +92,12 @@ TEST_F(DockUnderProgramFilesRun, WindowListsBothFoldersSaysWhereTheFilesAreAndRe
 }
 
 TEST_F(DockUnderProgramFilesRun, AutoRotatesTheGenerationsInThePerUserCopy) {
+    size_t runs = 0;
     for (const char* tag : {"first", "second", "third"}) {
         WriteFileBytes(scene_.PerUserCopy() + L"Settings.xml", FileContent(tag, L"Settings.xml"));
         EXPECT_EQ(Run(L"/auto"), std::optional<DWORD>(0)) << tag;
+        ++runs;
+        EXPECT_TRUE(WaitUntil([&] { return DockStarts(scene_.Program()).size() == runs; })) << "no dock started";
         started_.EndAll();
     }
     EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserProfiles() + L"autobackup-1\\"), (Tags{"dock", "installed", "third"}));
@@ -102,7 +105,6 @@ TEST_F(DockUnderProgramFilesRun, AutoRotatesTheGenerationsInThePerUserCopy) {
               (Tags{"dock", "installed", "second"}));
     EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserProfiles() + L"autobackup-3\\"), (Tags{"dock", "installed", "first"}));
     ExpectProgramFolderUntouched();
-    EXPECT_EQ(DockStarts(scene_.Program()).size(), 3u);
 }
 
 TEST_F(DockUnderProgramFilesRun, RestoreCommandFindsAProgramFolderProfileAndWritesThePerUserCopy) {
