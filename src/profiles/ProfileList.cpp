@@ -29,6 +29,9 @@ void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list)
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
     std::vector<std::wstring> names;
     for (const std::wstring& profilesFolder : dock.AllProfiles()) {
+        // Names repeat only across folders: the first folder's are taken as
+        // they come, without comparing them all with one another.
+        const std::size_t earlier = names.size();
         std::vector<std::wstring> paths;
         ListSubfolders(profilesFolder, paths);
         for (const std::wstring& path : paths) {
@@ -39,7 +42,7 @@ std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
             // A name kept both in the per-user copy and in the program
             // folder is one profile, restored file by file from where the
             // dock would find it.
-            const bool listed = std::any_of(names.begin(), names.end(),
+            const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(earlier),
                                             [&](const std::wstring& shown) { return SameFileName(shown, name); });
             if (!listed && !IsWorkingFolderName(name)) names.push_back(std::move(name));
         }
