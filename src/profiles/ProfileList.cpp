@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "common/FileNames.h"
 #include "common/WaitCursor.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
@@ -24,18 +27,25 @@ void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list)
 }
 
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
-    const std::wstring profilesFolder = dock.Profiles();
-    std::vector<std::wstring> paths;
-    ListSubfolders(profilesFolder, paths);
-
     std::vector<std::wstring> names;
-    names.reserve(paths.size());
-    for (const std::wstring& path : paths) {
-        // The program's own working folders are hidden while they exist,
-        // but a crash can cut a run off before it hid one or after it
-        // showed one again: they are left out by their names.
-        std::wstring name = path.substr(profilesFolder.size());
-        if (!IsWorkingFolderName(name)) names.push_back(std::move(name));
+    for (const std::wstring& profilesFolder : dock.AllProfiles()) {
+        // Names repeat only across folders: the first folder's are taken as
+        // they come, without comparing them all with one another.
+        const std::size_t earlier = names.size();
+        std::vector<std::wstring> paths;
+        ListSubfolders(profilesFolder, paths);
+        for (const std::wstring& path : paths) {
+            // The program's own working folders are hidden while they exist,
+            // but a crash can cut a run off before it hid one or after it
+            // showed one again: they are left out by their names.
+            std::wstring name = path.substr(profilesFolder.size());
+            // A name kept both in the per-user copy and in the program
+            // folder is one profile, restored file by file from where the
+            // dock would find it.
+            const bool listed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(earlier),
+                                            [&](const std::wstring& shown) { return SameFileName(shown, name); });
+            if (!listed && !IsWorkingFolderName(name)) names.push_back(std::move(name));
+        }
     }
     return names;
 }
@@ -48,4 +58,11 @@ void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink
         status.StatusSuccess(std::to_wstring(names.size()) + L" Backups loaded.");
     else
         status.StatusNotice(L"Could not find any Backups.");
+}
+
+void TellWhereDockFilesAre(const DockFolder& dock, StatusSink& status) {
+    if (dock.PerUserCopy().empty()) return;
+    std::wstring folder = dock.PerUserCopy();
+    folder.pop_back();
+    status.StatusNotice(L"Tessarine reads its files from \"" + folder + L"\".");
 }

@@ -21,10 +21,15 @@ public:
 };
 
 // The names of the profiles the list shows, in the order the file search
-// returns them: the subfolders of "profiles" as ListSubfolders finds them,
-// less the program's own working folders.
+// returns them: the subfolders of every "profiles" folder of the dock (the
+// per-user copy's first) as ListSubfolders finds them, each name once, less
+// the program's own working folders.
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
 
 // Rereads the profiles folder, replaces the shown list and writes
 // "N Backups loaded." or "Could not find any Backups.".
 void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status);
+
+// When the dock's files are in the per-user copy of its folder, an olive line
+// that says where, so that the user, or whoever helps them, finds them.
+void TellWhereDockFilesAre(const DockFolder& dock, StatusSink& status);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/FileNames.h"
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
@@ -17,7 +18,7 @@ std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name)
 }
 
 std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file) {
-    return ListedProfileFolder(dock, name) + L'\\' + std::wstring(file);
+    return dock.SavedFile(name, file);
 }
 
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
@@ -43,12 +44,13 @@ namespace {
 // program is still filling stays.
 void RemoveAbandonedBackupFolders(const DockFolder& dock) {
     const DWORD self = ::GetCurrentProcessId();
-    ForEachEntry(dock.Profiles(), [&](const FolderEntry& entry) {
-        const auto owner = BackupFolderOwner(entry.name);
-        if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner)))
-            RemoveFolderTree(dock.Profile(entry.name));
-        return true;
-    });
+    for (const std::wstring& profiles : dock.AllProfiles())
+        ForEachEntry(profiles, [&](const FolderEntry& entry) {
+            const auto owner = BackupFolderOwner(entry.name);
+            if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner)))
+                RemoveFolderTree(profiles + std::wstring(entry.name));
+            return true;
+        });
 }
 
 // A new profile is filled in a hidden folder of its own and takes its name
@@ -70,6 +72,41 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusS
 }
 
 std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " + std::wstring(file) + L" failed!"; }
+
+// Whether profiles (a "profiles" folder) holds the profile name, found as the
+// list finds it: a plain look at the path would take a name like "aux" for
+// the device.
+bool Holds(const std::wstring& profiles, std::wstring_view name) {
+    bool found = false;
+    ForEachEntry(profiles, [&](const FolderEntry& entry) {
+        found = entry.IsFolder() && SameFileName(entry.name, name);
+        return !found;
+    });
+    return found;
+}
+
+// The shell reaches every folder a backup could have made; one that the
+// list shows but the shell cannot reach (named like a device, or with paths
+// past the classic length) goes through the literal paths.
+bool RemoveProfileFolder(const DockFolder& dock, const std::wstring& folder, std::wstring_view name) {
+    return IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder);
+}
+
+// A name may be kept in the per-user copy and in the program folder. The
+// program folder's copy goes first: it is the one that may be refused (no
+// rights there), and then the per-user copy stays too, so the profile stays
+// whole and listed as it was.
+bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
+    const std::vector<std::wstring> folders = dock.AllProfiles();
+    if (folders.size() == 1) return RemoveProfileFolder(dock, folders.front() + std::wstring(name), name);
+    bool removed = false;
+    for (auto profiles = folders.rbegin(); profiles != folders.rend(); ++profiles) {
+        if (!Holds(*profiles, name)) continue;
+        if (!RemoveProfileFolder(dock, *profiles + std::wstring(name), name)) return false;
+        removed = true;
+    }
+    return removed;
+}
 }  // namespace
 
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
@@ -110,7 +147,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
             if (!scope.Includes(file)) continue;
-            StagedCopy copy(ListedProfileFile(dock, name, file), dock.LiveFile(file));
+            StagedCopy copy(ListedProfileFile(dock, name, file), dock.LiveFileToWrite(file));
             if (copy.Ready()) {
                 staged.emplace_back(file, std::move(copy));
             } else {
@@ -131,18 +168,18 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
     }
 }
 
-void RemoveLeftoverCopies(const DockFolder& dock) { RemoveTemporaryCopies(dock.Program(), kProfileFileSet); }
+void RemoveLeftoverCopies(const DockFolder& dock) {
+    // Restores write beside the dock's files, in the per-user copy when there
+    // is one; earlier versions of the program wrote into the program folder.
+    RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
+    if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+}
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     try {
         // Nothing but one folder directly under "profiles" can ever be
-        // removed. The shell reaches every folder a backup could have made;
-        // one that the list shows but the shell cannot reach (named like a
-        // device, or with paths past the classic length) goes through the
-        // literal paths.
-        const std::wstring folder = dock.Profile(name);
-        const bool removed = IsProfileFolderName(name) &&
-                             (IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder));
+        // removed.
+        const bool removed = IsProfileFolderName(name) && RemoveProfileEverywhere(dock, name);
         if (removed)
             status.StatusSuccess(L"1 profile deleted");
         else

@@ -41,7 +41,9 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 // beside the live files. Done when the program starts.
 void RemoveLeftoverCopies(const DockFolder& dock);
 
-// Removes the profile folder name with everything in it.
+// Removes the profile folder name with everything in it, from every
+// "profiles" folder that holds it; when one cannot be removed, the per-user
+// copy's stays as well and the delete is reported failed.
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 
 // The steps a backup shares with the automatic run, which writes the same

@@ -128,6 +128,7 @@ void TformManager::FormShow() {
         return;
     }
     RefreshBackupList();
+    TellWhereDockFilesAre(dock_, *this);
 }
 
 void TformManager::OnCommand(int id, int notification, HWND) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -315,39 +316,55 @@ TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
     EXPECT_EQ(Snapshot(folder), expected);
 }
 
-// Makes link a link to the folder target. Wine cannot make one itself (its
-// symbolic-link call does nothing) but shows a symbolic link of the system
-// below it as Windows shows a link to a folder, a reparse point: under Wine
-// the system's own "ln" makes it; on Windows the call does. True when the
-// link is there.
-bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+// Wine cannot make a link to a folder itself (its symbolic-link call does
+// nothing), nor remove one, but shows a symbolic link of the system below it
+// as Windows shows a link to a folder, a reparse point: under Wine the
+// system's own "ln" and "rm" do both. Runs program on paths, each given as
+// Wine's path and handed over as the system's; false when this is no Wine or
+// the program could not be started. A program of the system below Wine is
+// not waited for through its handle: the caller waits for what it does.
+bool RunBelowWine(const wchar_t* program, const std::wstring& options, std::initializer_list<std::wstring> paths) {
     using UnixNameOf = char*(CDECL*)(const wchar_t*);
     const auto unixNameOf =
         SystemFunction<UnixNameOf>(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
-    if (unixNameOf) {
-        char* const unixTarget = unixNameOf(target.c_str());
-        char* const unixLink = unixNameOf(link.c_str());
-        if (!unixTarget || !unixLink) return false;
-        std::wstring command = L"ln -s \"" + WideFromUtf8(unixTarget) + L"\" \"" + WideFromUtf8(unixLink) + L"\"";
-        ::HeapFree(::GetProcessHeap(), 0, unixTarget);
-        ::HeapFree(::GetProcessHeap(), 0, unixLink);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        if (!::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &started))
-            return false;
-        ::CloseHandle(started.hThread);
-        ::CloseHandle(started.hProcess);
-    } else {
+    if (!unixNameOf) return false;
+    std::wstring command = options;
+    for (const std::wstring& path : paths) {
+        char* const unixPath = unixNameOf(path.c_str());
+        if (!unixPath) return false;
+        command += L" \"" + WideFromUtf8(unixPath) + L"\"";
+        ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return false;
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    return true;
+}
+
+bool IsFolderLink(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Makes link a link to the folder target; true when the link is there.
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+    if (!RunBelowWine(L"Z:\\bin\\ln", L"ln -s", {target, link})) {
         constexpr DWORD kFolder = 0x1, kUnprivileged = 0x2;
         ::CreateSymbolicLinkW(link.c_str(), target.c_str(), kFolder | kUnprivileged);
     }
-    // A program of the system below Wine is not waited for through its handle.
-    return WaitUntil([&] {
-        const DWORD attributes = ::GetFileAttributesW(link.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    });
+    return WaitUntil([&] { return IsFolderLink(link); });
+}
+
+// Removes the link itself, never what it links to, so that the test's folder
+// goes with the test: left behind, it would meet a later test program whose
+// process id came round to this one's.
+bool RemoveFolderLink(const std::wstring& link) {
+    if (!RunBelowWine(L"Z:\\bin\\rm", L"rm", {link})) ::RemoveDirectoryW(link.c_str());
+    return WaitUntil([&] { return !IsFolderLink(link); });
 }
 
 // A link in the newest generation to a folder elsewhere (one above would
@@ -372,5 +389,11 @@ TEST(AutomaticBackup, ALinkToAFolderIsNotWalkedThrough) {
     EXPECT_TRUE(moved != INVALID_FILE_ATTRIBUTES && (moved & FILE_ATTRIBUTE_REPARSE_POINT))
         << "the link did not move on with its generation";
     EXPECT_EQ(TreeListing(elsewhere), std::vector<std::wstring>{L"theirs.txt"});
+    for (const wchar_t* generation : {L"autobackup-1", L"autobackup-2"}) {
+        const std::wstring link = folder.Dock().Profile(generation) + L"\\linked";
+        if (IsFolderLink(link)) {
+            EXPECT_TRUE(RemoveFolderLink(link));
+        }
+    }
 }
 }  // namespace

@@ -112,8 +112,10 @@ TEST(DockFolder, PathsAreBuiltFromTheProgramFolder) {
     const DockFolder without(L"C:\\Apps\\Tessarine");
     EXPECT_EQ(without.Program(), withSeparator.Program());
     EXPECT_EQ(withSeparator.Profiles(), L"C:\\Apps\\Tessarine\\profiles\\");
-    EXPECT_EQ(withSeparator.SavedFile(L"work", L"DockItems.xml"),
-              L"C:\\Apps\\Tessarine\\profiles\\work\\DockItems.xml");
+    // A saved file is reached by its literal path: a listed name may be one
+    // that Windows would change in a plain path.
+    EXPECT_EQ(withSeparator.SavedFile(L"work.", L"DockItems.xml"),
+              L"\\\\?\\C:\\Apps\\Tessarine\\profiles\\work.\\DockItems.xml");
     EXPECT_EQ(withSeparator.LiveFile(L"Settings.xml"), L"C:\\Apps\\Tessarine\\Settings.xml");
     EXPECT_EQ(withSeparator.DockExecutable(), L"C:\\Apps\\Tessarine\\Tessarine.exe");
 }

@@ -42,10 +42,10 @@ std::string FileContent(const std::string& tag, std::wstring_view file) {
     return content;
 }
 
-TempDockFolder::TempDockFolder(const std::wstring& subfolderName) {
+TempDockFolder::TempDockFolder(const std::wstring& subfolderName, const std::wstring& root) {
     static std::atomic<unsigned> counter{0};
     const std::wstring parent =
-        TempRoot() + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        (root.empty() ? TempRoot() : root) + L"tpm-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
     // Process ids come round again: what an earlier test program left under
     // this name is not this test's.
     RemoveTree(parent);
@@ -69,8 +69,6 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
     for (auto file : kProfileFileSet)
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
-
-std::vector<std::string> TempDockFolder::LiveTags() const { return TagsIn(path_); }
 
 std::vector<std::string> TempDockFolder::ProfileTags(const std::wstring& name) const {
     if (!FolderExists(Dock().Profile(name))) return {};

@@ -11,8 +11,10 @@
 class TempDockFolder {
 public:
     // subfolderName lets a test choose a folder name with blanks or
-    // non-ASCII characters; a unique suffix keeps tests apart.
-    explicit TempDockFolder(const std::wstring& subfolderName = L"dock");
+    // non-ASCII characters; a unique suffix keeps tests apart. root, ending
+    // in a separator, puts the unique folder elsewhere than under the
+    // temporary folder.
+    explicit TempDockFolder(const std::wstring& subfolderName = L"dock", const std::wstring& root = L"");
     TempDockFolder(const TempDockFolder&) = delete;
     TempDockFolder& operator=(const TempDockFolder&) = delete;
     ~TempDockFolder();
@@ -28,16 +30,16 @@ public:
     // The tag each live file was written with (by WriteLiveFiles, or by
     // WriteProfile and a restore), in kProfileFileSet's order: "?" for a
     // file that holds anything else, "" for one that is missing.
-    std::vector<std::string> LiveTags() const;
+    std::vector<std::string> LiveTags() const { return TagsIn(path_); }
     // The same for the saved files of the profile name; no tags at all when
     // there is no such folder.
     std::vector<std::string> ProfileTags(const std::wstring& name) const;
+    // The same for the three files in folder (ending in a separator).
+    static std::vector<std::string> TagsIn(const std::wstring& folder);
     // Copies a program of the build's output folder into the dock folder.
     std::wstring CopyProgram(const std::wstring& exeName) const;
 
 private:
-    // The tags of the dock's files in folder (ending in a separator).
-    static std::vector<std::string> TagsIn(const std::wstring& folder);
     std::wstring path_;
 };
 
