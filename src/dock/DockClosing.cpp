@@ -1,6 +1,7 @@
 #include "dock/DockClosing.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "common/FileNames.h"
@@ -62,20 +63,30 @@ bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) 
     std::vector<UniqueHandle> processes;
     std::vector<DWORD> held;
     for (DWORD id : ids) {
-        UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+        // The most that we may have: waiting for a dock to be ready for
+        // input asks the query right, which an elevated dock does not give.
+        UniqueHandle process;
+        for (DWORD query : std::initializer_list<DWORD>{PROCESS_QUERY_INFORMATION, PROCESS_QUERY_LIMITED_INFORMATION, 0})
+            if (!process) process.reset(::OpenProcess(SYNCHRONIZE | query, FALSE, id));
         if (!process) continue;
         processes.push_back(std::move(process));
         held.push_back(id);
     }
     if (processes.empty()) return false;
-    PostCloseToWindowsOf(held);
 
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    bool anyEnded = false;
-    for (const UniqueHandle& process : processes) {
+    auto timeLeft = [deadline] {
         const ULONGLONG now = ::GetTickCount64();
-        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
-        if (::WaitForSingleObject(process.get(), left) == WAIT_OBJECT_0) anyEnded = true;
-    }
+        return now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    };
+    // A dock started a moment ago (by the run before this one) has no window
+    // yet to ask; it is ready once it waits for input, within the same wait.
+    // A process that cannot be asked returns at once.
+    for (const UniqueHandle& process : processes) ::WaitForInputIdle(process.get(), timeLeft());
+    PostCloseToWindowsOf(held);
+
+    bool anyEnded = false;
+    for (const UniqueHandle& process : processes)
+        if (::WaitForSingleObject(process.get(), timeLeft()) == WAIT_OBJECT_0) anyEnded = true;
     return anyEnded;
 }

@@ -26,6 +26,8 @@ std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& process
 std::vector<ProcessImage> RunningProcessImages();
 
 // Posts WM_CLOSE to every top-level window of every process running from
-// executable and waits, timeoutMs at most, for all of them to end. True when
+// executable, once each is ready for input (a dock that is still starting
+// has no window yet), and waits, timeoutMs at most in all, for all of them
+// to end. True when
 // at least one of them has ended; false when none ran or none ended.
 bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);

@@ -10,6 +10,7 @@
 
 #include "common/FileNames.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/RunTimeError.h"
@@ -121,7 +122,8 @@ bool ShiftGenerations(const Generations& folders) {
 }
 }  // namespace
 
-void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+namespace {
+void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
     if (control.IsDockRunning()) {
         status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
         return;
@@ -152,4 +154,11 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
         status.StatusError(L"Backup failed!");
     }
     control.StartDock();
+}
+}  // namespace
+
+void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+    // From the dock check to the dock start: the second run of a double
+    // click finds the dock that the first one started.
+    RunInFolderTurn(dock.Program(), status, [&](StatusSink& inTurn) { RunInTurn(dock, control, inTurn); });
 }

@@ -7,6 +7,7 @@
 
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
 
@@ -120,7 +121,12 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
     }
 }
 
-void RemoveLeftoverCopies(const DockFolder& dock) { RemoveTemporaryCopies(dock.Program(), kProfileFileSet); }
+void RemoveLeftoverCopies(const DockFolder& dock) {
+    // Copies that a restore of another run has staged and not yet put in
+    // place look the same as a crash's: they are left while another run
+    // works on the folder. A start does not wait for it.
+    if (const FolderTurn turn(dock.Program(), 0); turn) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+}
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     try {

@@ -23,6 +23,7 @@ enum class SwitchResult : int {
     IncompleteProfile = 4,  // a file of the chosen scope is missing from the profile
     DockStillRunning = 5,   // a dock still ran after the wait: nothing restored
     RestoreFailed = 6,      // some files were not restored; the dock was started all the same
+    FolderBusy = 7,         // another run kept the dock's files busy for the whole wait: nothing changed
 };
 
 // scope is nothing when what follows the name was not understood, which is
