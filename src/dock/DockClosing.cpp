@@ -1,7 +1,6 @@
 #include "dock/DockClosing.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 #include "common/FileNames.h"
@@ -65,8 +64,9 @@ bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) 
     for (DWORD id : ids) {
         // The most that we may have: waiting for a dock to be ready for
         // input asks the query right, which an elevated dock does not give.
+        constexpr DWORD kQueryRights[] = {PROCESS_QUERY_INFORMATION, PROCESS_QUERY_LIMITED_INFORMATION, 0};
         UniqueHandle process;
-        for (DWORD query : std::initializer_list<DWORD>{PROCESS_QUERY_INFORMATION, PROCESS_QUERY_LIMITED_INFORMATION, 0})
+        for (DWORD query : kQueryRights)
             if (!process) process.reset(::OpenProcess(SYNCHRONIZE | query, FALSE, id));
         if (!process) continue;
         processes.push_back(std::move(process));

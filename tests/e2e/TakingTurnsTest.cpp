@@ -1,0 +1,292 @@
+// Two runs of the real program started at the same instant in one dock
+// folder, as a double click, a shortcut pressed twice or a switch made just
+// as the log-in's run starts do: they take turns. After each try exactly one
+// dock runs, the generations and the live files are whole sets, nothing of
+// either run's work is left lying about, and the second run did what it
+// does with the state the first one left.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Text.h"
+#include "dock/DockDetection.h"
+#include "support/DockStarts.h"
+#include "support/ManagerDriver.h"
+#include "support/NewProcesses.h"
+#include "support/Processes.h"
+#include "support/TempDockFolder.h"
+#include "ui/TessarineProfileManager.h"
+
+namespace {
+using namespace std::chrono_literals;
+using Id = TformManager::ControlId;
+using Tags = std::vector<std::string>;  // one tag per file, in kProfileFileSet's order
+
+constexpr int kTries = 3;
+const std::wstring kDockRunning = L"Tessarine is currently running. Please close it, then try again!";
+
+Tags All(const std::string& tag) { return {tag, tag, tag}; }
+
+// What one run showed and how it ended.
+struct RunOutcome {
+    std::optional<DWORD> exitCode;
+    std::vector<std::wstring> messages;
+};
+
+// Answers the message boxes of the runs, as a person reads and closes them,
+// and closes a main window that a run shows, until every run has ended.
+std::vector<RunOutcome> WatchUntilEnded(std::vector<std::unique_ptr<ChildProcess>>& runs) {
+    std::vector<RunOutcome> outcomes(runs.size());
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+        running = false;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (outcomes[i].exitCode) continue;
+            if ((outcomes[i].exitCode = runs[i]->WaitForExit(0ms))) continue;
+            running = true;
+            if (HWND box = FindMessageBox(runs[i]->Id())) {
+                outcomes[i].messages.push_back(MessageBoxText(box));
+                PressOk(box);
+                WaitUntil([&] { return FindMessageBox(runs[i]->Id()) != box; }, 5s);
+            }
+            for (HWND window : TopLevelWindowsOf(runs[i]->Id(), true))
+                if (WindowClass(window) == L"TformManager") ::PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+        ::Sleep(5);
+    }
+    return outcomes;
+}
+
+class TakingTurns : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        dockExe_ = folder_.CopyProgram(L"Tessarine.exe");
+    }
+
+    // A fresh state for one try: the live files, the three generations and
+    // two profiles, and no dock.
+    void Prepare(bool dockRunning) {
+        EndDocksIn(folder_.Path());
+        RemoveTree(folder_.Dock().Profiles());
+        ::DeleteFileW((folder_.Path() + L"Tessarine.started.txt").c_str());
+        folder_.WriteLiveFiles("live");
+        folder_.WriteProfile(L"autobackup-1", "gen1");
+        folder_.WriteProfile(L"autobackup-2", "gen2");
+        folder_.WriteProfile(L"autobackup-3", "gen3");
+        folder_.WriteProfile(L"work", "work");
+        folder_.WriteProfile(L"home", "home");
+        if (dockRunning) {
+            dock_ = std::make_unique<ChildProcess>(dockExe_, L"", folder_.Path(), false);
+            ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+        }
+    }
+
+    // Starts one run per argument text, back to back, and watches them all
+    // to their end.
+    std::vector<RunOutcome> RunAtOnce(const std::vector<std::wstring>& arguments) {
+        std::vector<std::unique_ptr<ChildProcess>> runs;
+        for (const std::wstring& text : arguments)
+            runs.push_back(std::make_unique<ChildProcess>(program_, text, folder_.Path(), false));
+        return WatchUntilEnded(runs);
+    }
+
+    // The tag each file was written with, "?" for anything else (half a
+    // file, a mix), "" for a file that is missing.
+    static Tags TagsIn(const std::wstring& folder) {
+        Tags tags;
+        for (auto file : kProfileFileSet) {
+            const auto bytes = ReadFileBytes(folder + std::wstring(file));
+            std::string tag = bytes ? "?" : "";
+            for (const char* known : {"live", "gen1", "gen2", "gen3", "work", "home"})
+                if (bytes && *bytes == FileContent(known, file)) tag = known;
+            if (bytes && *bytes == BigContent(file)) tag = "big";
+            tags.push_back(tag);
+        }
+        return tags;
+    }
+    // A file of 3 MB, each of the three another.
+    static std::string BigContent(std::wstring_view file) {
+        std::string content = FileContent("big", file);
+        content.resize(3 << 20, static_cast<char>('a' + file.size() % 26));
+        return content;
+    }
+
+    // What every try must end with: one dock of the folder running, the
+    // live files and the generations whole sets as expected, and nothing
+    // else in the folder: no temporary copy, no working folder.
+    void ExpectOneDockAndWholeFiles(const Tags& live, const std::vector<Tags>& generations,
+                                    const std::vector<std::wstring>& otherProfiles, size_t dockStarts) {
+        EXPECT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() >= dockStarts; }))
+            << "the dock was not started";
+        EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; }, 5s))
+            << DocksRunningIn(folder_.Path()).size() << " docks run";
+        EXPECT_EQ(DockStarts(folder_.Path()).size(), dockStarts);
+        EXPECT_EQ(TagsIn(folder_.Path()), live);
+        std::vector<std::wstring> expected = {L"DockItems.xml", L"DockletsData.xml", L"Settings.xml",
+                                              L"Tessarine.exe", L"Tessarine.started.txt",
+                                              L"TessarineProfileManager.exe", L"profiles\\"};
+        for (size_t n = 0; n < generations.size(); ++n) {
+            const std::wstring name = L"autobackup-" + std::to_wstring(n + 1);
+            EXPECT_EQ(TagsIn(folder_.Dock().Profile(name) + L"\\"), generations[n]) << Utf8FromWide(name);
+        }
+        std::vector<std::wstring> profiles = otherProfiles;
+        for (size_t n = 0; n < generations.size(); ++n) profiles.push_back(L"autobackup-" + std::to_wstring(n + 1));
+        for (const std::wstring& profile : profiles) {
+            expected.push_back(L"profiles\\" + profile + L"\\");
+            for (auto file : kProfileFileSet) expected.push_back(L"profiles\\" + profile + L"\\" + std::wstring(file));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::wstring> listing = TreeListing(folder_.Path());
+        std::sort(listing.begin(), listing.end());
+        EXPECT_EQ(listing, expected) << "something was left behind or is missing";
+    }
+
+    NewProcessesEnder started_{{L"Tessarine.exe", L"TessarineProfileManager.exe"}};
+    TempDockFolder folder_;
+    std::wstring program_;
+    std::wstring dockExe_;
+    std::unique_ptr<ChildProcess> dock_;  // the dock running before the runs, if any
+};
+
+const std::vector<std::wstring> kTwoProfiles = {L"home", L"work"};
+
+// A double click on the log-in's shortcut: the first run moves the
+// generations on and starts the dock; the second finds it running and says
+// so, and changes nothing.
+TEST_F(TakingTurns, AutomaticRunTwice) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        Prepare(false);
+        const auto outcomes = RunAtOnce({L"/auto", L"/auto"});
+        ASSERT_TRUE(outcomes[0].exitCode && outcomes[1].exitCode) << "a run did not end by itself";
+        std::vector<std::wstring> messages = outcomes[0].messages;
+        messages.insert(messages.end(), outcomes[1].messages.begin(), outcomes[1].messages.end());
+        EXPECT_EQ(messages, std::vector<std::wstring>{kDockRunning}) << "not one of the runs found the dock running";
+        ExpectOneDockAndWholeFiles(All("live"), {All("live"), All("gen1"), All("gen2")}, kTwoProfiles, 1);
+    }
+}
+
+// A switch's shortcut pressed twice while the dock runs: the second switch
+// closes the dock that the first started, restores again and starts it once.
+TEST_F(TakingTurns, SwitchTwiceWhileTheDockRuns) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        Prepare(true);
+        const auto outcomes = RunAtOnce({L"/restore work", L"/restore work"});
+        for (const RunOutcome& run : outcomes) {
+            EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+            EXPECT_EQ(run.messages, std::vector<std::wstring>{});
+        }
+        EXPECT_EQ(dock_->WaitForExit(0ms), std::optional<DWORD>(0)) << "the old dock was not closed through its window";
+        ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 3);
+    }
+}
+
+// The log-in's run and a switch at once. Whichever comes first, the other
+// takes the state it left: after the automatic run, the switch closes its
+// dock and restores; after the switch, the automatic run finds the dock
+// running and keeps the generations as they were.
+TEST_F(TakingTurns, AutomaticRunAndSwitchAtOnce) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        Prepare(false);
+        const auto outcomes = RunAtOnce({L"/auto", L"/restore work"});
+        const RunOutcome& automatic = outcomes[0];
+        const RunOutcome& switched = outcomes[1];
+        EXPECT_EQ(automatic.exitCode, std::optional<DWORD>(0));
+        EXPECT_EQ(switched.exitCode, std::optional<DWORD>(0));
+        EXPECT_EQ(switched.messages, std::vector<std::wstring>{});
+        if (automatic.messages.empty()) {
+            ExpectOneDockAndWholeFiles(All("work"), {All("live"), All("gen1"), All("gen2")}, kTwoProfiles, 2);
+        } else {
+            EXPECT_EQ(automatic.messages, std::vector<std::wstring>{kDockRunning});
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1);
+        }
+    }
+}
+
+// A restore in the window and a switch to another profile from a shortcut.
+// The last to restore leaves its profile and one dock: the switch after the
+// window's restore closes the dock the window started; the window after the
+// switch finds the dock running and refuses.
+TEST_F(TakingTurns, WindowsRestoreAndSwitchToAnotherProfile) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        Prepare(false);
+        ManagerDriver window(folder_);
+        HWND list = window.MainControl(Id::idListBox1);
+        ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"home"));
+        ManagerDriver::ClickAndWait(window.MainControl(Id::idRadio2));
+        const size_t linesBefore = window.StatusLines().size();
+
+        std::vector<std::unique_ptr<ChildProcess>> runs;
+        runs.push_back(std::make_unique<ChildProcess>(program_, L"/restore work", folder_.Path(), false));
+        ManagerDriver::Click(window.MainControl(Id::idBtRestore));
+        // The window's outcome: its green line, or its red line and then
+        // its message box.
+        std::wstring windowMessage;
+        auto answered = [&] {
+            if (HWND box = FindMessageBox(window.Process().Id())) {
+                windowMessage = MessageBoxText(box);
+                PressOk(box);
+            }
+            const auto lines = window.StatusLines();
+            return lines.size() > linesBefore && (lines.back() == L"* Profile restored." || !windowMessage.empty());
+        };
+        ASSERT_TRUE(WaitUntil(answered, 60s)) << "the window's restore did not end";
+        const auto outcomes = WatchUntilEnded(runs);
+        EXPECT_EQ(outcomes[0].exitCode, std::optional<DWORD>(0));
+        EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{});
+
+        const std::wstring line = window.StatusLines().back();
+        if (line == L"* Profile restored.") {
+            EXPECT_EQ(windowMessage, L"");
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 2);
+        } else {
+            EXPECT_EQ(line, L"* Tessarine running! Nothing restored.");
+            EXPECT_EQ(windowMessage, kDockRunning);
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1);
+        }
+    }
+}
+
+// Starts of the program while a switch restores large files: a start's
+// clearing of a crash's leftovers must not take the copies the switch has
+// staged and not yet put in place.
+TEST_F(TakingTurns, StartsWhileASwitchRestoresLargeFiles) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        Prepare(false);
+        MakeFolder(folder_.Dock().Profile(L"big"));
+        for (auto file : kProfileFileSet) WriteFileBytes(folder_.Dock().SavedFile(L"big", file), BigContent(file));
+
+        std::vector<std::unique_ptr<ChildProcess>> runs;
+        runs.push_back(std::make_unique<ChildProcess>(program_, L"/restore big", folder_.Path(), false));
+        for (int start = 0; start < 3; ++start) {
+            runs.push_back(std::make_unique<ChildProcess>(program_, L"", folder_.Path(), false));
+            ::Sleep(40);
+        }
+        // A start that came before the dock shows its window; it is closed
+        // as a person closes it.
+        const auto outcomes = WatchUntilEnded(runs);
+        ASSERT_EQ(outcomes[0].exitCode, std::optional<DWORD>(0)) << "the switch failed";
+        EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{});
+        for (size_t i = 1; i < runs.size(); ++i) {
+            EXPECT_TRUE(outcomes[i].exitCode.has_value()) << "a start did not end";
+            for (const std::wstring& message : outcomes[i].messages)
+                EXPECT_EQ(message, L"Tessarine is currently running. Please close it, then start Profile Manager again!");
+        }
+        ExpectOneDockAndWholeFiles(All("big"), {All("gen1"), All("gen2"), All("gen3")},
+                                   {L"big", L"home", L"work"}, 1);
+    }
+}
+}  // namespace
