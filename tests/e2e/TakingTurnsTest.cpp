@@ -30,6 +30,8 @@ using Id = TformManager::ControlId;
 using Tags = std::vector<std::string>;  // one tag per file, in kProfileFileSet's order
 
 constexpr int kTries = 3;
+constexpr int kStarts = 14;
+constexpr DWORD kStartsApartMs = 20;
 const std::wstring kDockRunning = L"Tessarine is currently running. Please close it, then try again!";
 
 Tags All(const std::string& tag) { return {tag, tag, tag}; }
@@ -62,6 +64,17 @@ std::vector<RunOutcome> WatchUntilEnded(std::vector<std::unique_ptr<ChildProcess
         ::Sleep(5);
     }
     return outcomes;
+}
+
+// Waits, closely, until the run has made its main window, in whose making
+// its work begins. True once it has.
+bool WaitUntilBeginsWork(const ChildProcess& run) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;; ::Sleep(1)) {
+        for (HWND window : TopLevelWindowsOf(run.Id(), false))
+            if (WindowClass(window) == L"TformManager") return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+    }
 }
 
 class TakingTurns : public testing::Test {
@@ -228,26 +241,36 @@ TEST_F(TakingTurns, WindowsRestoreAndSwitchToAnotherProfile) {
         ManagerDriver::ClickAndWait(window.MainControl(Id::idRadio2));
         const size_t linesBefore = window.StatusLines().size();
 
+        // The click comes as the switch begins its work: the switch runs
+        // while its main window is being made, and a new process takes
+        // longer to get there than a click takes to arrive.
         std::vector<std::unique_ptr<ChildProcess>> runs;
         runs.push_back(std::make_unique<ChildProcess>(program_, L"/restore work", folder_.Path(), false));
+        ASSERT_TRUE(WaitUntilBeginsWork(*runs[0]));
         ManagerDriver::Click(window.MainControl(Id::idBtRestore));
-        // The window's outcome: its green line, or its red line and then
-        // its message box.
+        // The window's outcome: its lines, and the message box it showed
+        // when the handler was done with the folder. The handler is over
+        // when the window answers again and no box is up.
         std::wstring windowMessage;
-        auto answered = [&] {
+        auto handlerDone = [&] {
             if (HWND box = FindMessageBox(window.Process().Id())) {
                 windowMessage = MessageBoxText(box);
                 PressOk(box);
+                return false;
             }
-            const auto lines = window.StatusLines();
-            return lines.size() > linesBefore && (lines.back() == L"* Profile restored." || !windowMessage.empty());
+            DWORD_PTR ignored = 0;
+            return ::SendMessageTimeoutW(window.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) &&
+                   !FindMessageBox(window.Process().Id()) && window.StatusLines().size() > linesBefore;
         };
-        ASSERT_TRUE(WaitUntil(answered, 60s)) << "the window's restore did not end";
+        ASSERT_TRUE(WaitUntil(handlerDone, 60s)) << "the window's restore did not end";
         const auto outcomes = WatchUntilEnded(runs);
         EXPECT_EQ(outcomes[0].exitCode, std::optional<DWORD>(0));
         EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{});
 
-        const std::wstring line = window.StatusLines().back();
+        const std::vector<std::wstring> all = window.StatusLines();
+        const std::vector<std::wstring> lines(all.begin() + static_cast<std::ptrdiff_t>(linesBefore), all.end());
+        const std::wstring line = lines.back();
+        EXPECT_EQ(lines.size(), 1u) << "the window's restore wrote more than one line: " << Utf8FromWide(lines[0]);
         if (line == L"* Profile restored.") {
             EXPECT_EQ(windowMessage, L"");
             ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 2);
@@ -263,17 +286,23 @@ TEST_F(TakingTurns, WindowsRestoreAndSwitchToAnotherProfile) {
 // clearing of a crash's leftovers must not take the copies the switch has
 // staged and not yet put in place.
 TEST_F(TakingTurns, StartsWhileASwitchRestoresLargeFiles) {
-    for (int attempt = 0; attempt < kTries; ++attempt) {
+    // More tries: a start meets the copying in about one try of four.
+    for (int attempt = 0; attempt < 2 * kTries; ++attempt) {
         SCOPED_TRACE("try " + std::to_string(attempt + 1));
         Prepare(false);
         MakeFolder(folder_.Dock().Profile(L"big"));
         for (auto file : kProfileFileSet) WriteFileBytes(folder_.Dock().SavedFile(L"big", file), BigContent(file));
 
+        // Starts one after another, some before the switch and some after
+        // it, so that some clear their leftovers while it copies: a new
+        // process takes a while to get there, and that while varies.
         std::vector<std::unique_ptr<ChildProcess>> runs;
-        runs.push_back(std::make_unique<ChildProcess>(program_, L"/restore big", folder_.Path(), false));
-        for (int start = 0; start < 3; ++start) {
+        for (int start = 0; start < kStarts; ++start) {
+            if (start == kStarts / 2)
+                runs.insert(runs.begin(),
+                            std::make_unique<ChildProcess>(program_, L"/restore big", folder_.Path(), false));
             runs.push_back(std::make_unique<ChildProcess>(program_, L"", folder_.Path(), false));
-            ::Sleep(40);
+            ::Sleep(kStartsApartMs);
         }
         // A start that came before the dock shows its window; it is closed
         // as a person closes it.
