@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <sddl.h>
 #include <future>
 #include <optional>
 #include <string>
@@ -228,5 +230,51 @@ TEST(RemoveLeftoverCopies, LeavesAnotherRunsCopiesAndDoesNotWait) {
     EXPECT_LT(waited, 2000u) << "the start waited for the other run";
     RemoveLeftoverCopies(folder.Dock());
     EXPECT_FALSE(FileExists(staged)) << "a crash's copy stayed once the folder was free";
+}
+
+// An elevated run makes its objects for the administrators alone, at high
+// integrity, unless told otherwise: the lock says who may open it, the user
+// (whose elevated and normal runs share the account) and the system, and
+// carries the integrity level a normal run has.
+TEST(FolderTurn, LetsTheUsersElevatedAndNormalRunsShareTheLock) {
+    const TempDockFolder folder;
+    const FolderTurn turn(folder.Path());
+    ASSERT_TRUE(turn);
+    const UniqueHandle mutex(::OpenMutexW(READ_CONTROL, FALSE, FolderLockName(folder.Path()).c_str()));
+    ASSERT_TRUE(mutex) << "the lock has no name in the session";
+
+    constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    ::GetKernelObjectSecurity(mutex.get(), kWhat, nullptr, 0, &size);
+    std::vector<std::uint8_t> descriptor(size);
+    ASSERT_TRUE(size && ::GetKernelObjectSecurity(mutex.get(), kWhat, descriptor.data(), size, &size));
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, kWhat,
+                                                                       &text, nullptr));
+    const std::wstring sddl = text;
+    ::LocalFree(text);
+
+    HANDLE rawToken = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken));
+    const UniqueHandle token(rawToken);
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> user(size);
+    ASSERT_TRUE(::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size));
+    ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text));
+    const std::wstring sid = text;
+    ::LocalFree(text);
+
+    // Who may open it: the user and the system, no one else.
+    const std::wstring grants = sddl.substr(0, sddl.find(L"S:"));
+    EXPECT_TRUE(grants.starts_with(L"D:")) << Utf8FromWide(sddl);
+    EXPECT_NE(grants.find(L";;;" + sid + L")"), std::wstring::npos) << Utf8FromWide(sddl);
+    EXPECT_NE(grants.find(L";;;SY)"), std::wstring::npos) << Utf8FromWide(sddl);
+    size_t entries = 0;
+    for (size_t at = 0; (at = grants.find(L"(A;", at)) != std::wstring::npos; ++at) ++entries;
+    EXPECT_EQ(entries, 2u) << Utf8FromWide(sddl);
+    // The integrity level, where the system keeps one (Windows does, Wine
+    // does not): medium, which a normal run has.
+    if (sddl.find(L"S:") != std::wstring::npos)
+        EXPECT_NE(sddl.find(L"(ML;;NW;;;ME)"), std::wstring::npos) << Utf8FromWide(sddl);
 }
 }  // namespace
