@@ -6,4 +6,6 @@
 #include "profiles/DockFolder.h"
 #include "profiles/StatusSink.h"
 
+// Runs in the dock folder's turn (FolderLock.h), from the dock check to the
+// dock start; its message box comes after it.
 void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);

@@ -28,6 +28,8 @@ enum class SwitchResult : int {
 
 // scope is nothing when what follows the name was not understood, which is
 // refused like a name that can be no profile's. A dock that was closed is
-// always started again, whatever the outcome.
+// always started again, whatever the outcome. The switch runs in the dock
+// folder's turn (FolderLock.h), from its checks to the dock start; its
+// message box comes after it.
 SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
                              DockControl& control, StatusSink& status);

@@ -17,6 +17,7 @@
 
 #include "common/Text.h"
 #include "dock/DockDetection.h"
+#include "profiles/FolderLock.h"
 #include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
 #include "support/NewProcesses.h"
@@ -317,5 +318,48 @@ TEST_F(TakingTurns, StartsWhileASwitchRestoresLargeFiles) {
         ExpectOneDockAndWholeFiles(All("big"), {All("gen1"), All("gen2"), All("gen3")},
                                    {L"big", L"home", L"work"}, 1);
     }
+}
+}  // namespace
+
+namespace {
+const std::wstring kBusy =
+    L"Another run of the Profile Manager is busy with this dock's files, so nothing was changed. Please try again "
+    L"in a moment.";
+
+// Another run that keeps the folder longer than any operation takes (one
+// hung on a box that nobody answers, say): the runs that wait for it give up
+// after the wait, change nothing, start nothing, and say why.
+TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
+    Prepare(false);
+    const Tree before = TreeWithBytes(folder_.Path());
+    const FolderTurn keptByAnotherRun(folder_.Path());
+    ASSERT_TRUE(keptByAnotherRun);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcomes = RunAtOnce({L"/auto", L"/restore work"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFolderTurnWaitMs))
+        << "a run gave up before the wait was over";
+    EXPECT_EQ(outcomes[0].exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{kBusy});
+    EXPECT_EQ(outcomes[1].exitCode, std::optional<DWORD>(7));
+    EXPECT_EQ(outcomes[1].messages, std::vector<std::wstring>{kBusy});
+
+    ManagerDriver window(folder_);
+    HWND list = window.MainControl(Id::idListBox1);
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    const size_t linesBefore = window.StatusLines().size();
+    ManagerDriver::Click(window.MainControl(Id::idBtRestore));
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (box = FindMessageBox(window.Process().Id())) != nullptr; }, 60s));
+    if (box) {
+        EXPECT_EQ(MessageBoxText(box), kBusy);
+        PressOk(box);
+    }
+    const std::vector<std::wstring> lines = window.StatusLines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end()),
+              std::vector<std::wstring>{L"* Another run of the program is busy with the dock's files! Nothing done."});
+
+    EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the folder changed";
+    EXPECT_TRUE(DockStarts(folder_.Path()).empty()) << "a dock was started";
 }
 }  // namespace
