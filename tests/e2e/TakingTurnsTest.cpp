@@ -363,3 +363,24 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     EXPECT_TRUE(DockStarts(folder_.Path()).empty()) << "a dock was started";
 }
 }  // namespace
+
+namespace {
+// A run killed while it had its turn (here a switch waiting for a dock that
+// will not close) passes the turn on: the next run does not wait it out.
+TEST_F(TakingTurns, ARunKilledInItsTurnPassesItOn) {
+    Prepare(false);
+    dock_ = std::make_unique<ChildProcess>(dockExe_, L"/refuse-close", folder_.Path(), false);
+    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+    {
+        ChildProcess killed(program_, L"/restore work", folder_.Path(), false);
+        ASSERT_TRUE(WaitUntil([&] { return CloseRefusals(folder_.Path()) >= 1; })) << "the switch did not begin";
+        killed.Kill();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcomes = RunAtOnce({L"/auto"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFolderTurnWaitMs))
+        << "the next run waited for the killed one";
+    EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{kDockRunning});
+    EXPECT_EQ(TagsIn(folder_.Path()), All("live"));
+}
+}  // namespace
