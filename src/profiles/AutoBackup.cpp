@@ -59,7 +59,8 @@ private:
 
 // A run cut off by a crash may have left its staging folder, or the oldest
 // generation under the trash name. The trash goes back to autobackup-3 when
-// that place is free, so that no generation is thrown away.
+// that place is free, so that no generation is thrown away. The run has the
+// folder's turn, so these folders are never another run's still at work.
 void CleanUpAfterEarlierRun(const Generations& folders) {
     if (Exists(folders.trash)) {
         if (!Exists(folders.third) && ::MoveFileExW(folders.trash.c_str(), folders.third.c_str(), MOVEFILE_WRITE_THROUGH))

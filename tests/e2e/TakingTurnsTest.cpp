@@ -34,6 +34,8 @@ constexpr int kTries = 3;
 constexpr int kStarts = 14;
 constexpr DWORD kStartsApartMs = 20;
 const std::wstring kDockRunning = L"Tessarine is currently running. Please close it, then try again!";
+const std::wstring kDockRunningAtStart =
+    L"Tessarine is currently running. Please close it, then start Profile Manager again!";
 
 Tags All(const std::string& tag) { return {tag, tag, tag}; }
 
@@ -86,8 +88,8 @@ protected:
         dockExe_ = folder_.CopyProgram(L"Tessarine.exe");
     }
 
-    // A fresh state for one try: the live files, the three generations and
-    // two profiles, and no dock.
+    // A fresh state for one try: the live files, the three generations, two
+    // profiles, and the dock running or not.
     void Prepare(bool dockRunning) {
         EndDocksIn(folder_.Path());
         RemoveTree(folder_.Dock().Profiles());
@@ -114,7 +116,7 @@ protected:
     }
 
     // The tag each file was written with, "?" for anything else (half a
-    // file, a mix), "" for a file that is missing.
+    // file, say), "" for a file that is missing.
     static Tags TagsIn(const std::wstring& folder) {
         Tags tags;
         for (auto file : kProfileFileSet) {
@@ -313,7 +315,7 @@ TEST_F(TakingTurns, StartsWhileASwitchRestoresLargeFiles) {
         for (size_t i = 1; i < runs.size(); ++i) {
             EXPECT_TRUE(outcomes[i].exitCode.has_value()) << "a start did not end";
             for (const std::wstring& message : outcomes[i].messages)
-                EXPECT_EQ(message, L"Tessarine is currently running. Please close it, then start Profile Manager again!");
+                EXPECT_EQ(message, kDockRunningAtStart);
         }
         ExpectOneDockAndWholeFiles(All("big"), {All("gen1"), All("gen2"), All("gen3")},
                                    {L"big", L"home", L"work"}, 1);
