@@ -18,17 +18,6 @@ std::wstring ImagePathOf(DWORD processId) {
     return path;
 }
 
-// The program folder comes from our own path, which is in its short form
-// when we were started through one; the system names a running executable
-// by its long form.
-std::wstring LongForm(const std::wstring& path) {
-    std::wstring longPath(32768, L'\0');
-    const DWORD length = ::GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (length == 0 || length >= longPath.size()) return path;
-    longPath.resize(length);
-    return longPath;
-}
-
 void PostCloseToWindowsOf(const std::vector<DWORD>& processIds) {
     ::EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
@@ -56,7 +45,10 @@ std::vector<ProcessImage> RunningProcessImages() {
 }
 
 bool CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
-    const std::vector<DWORD> ids = ProcessesRunningFrom(RunningProcessImages(), LongForm(executable));
+    // The program folder comes from our own path, which is in its short form
+    // when we were started through one; the system names a running
+    // executable by its long form.
+    const std::vector<DWORD> ids = ProcessesRunningFrom(RunningProcessImages(), LongPathForm(executable));
     // Each process is held before it is asked to close, so that the wait is
     // for that process and not for another that its id might pass to.
     std::vector<UniqueHandle> processes;

@@ -8,26 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "common/FileNames.h"
 #include "common/SystemLibrary.h"
 
 namespace {
 constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
 constexpr std::wstring_view kLiteralUncPrefix = L"\\\\?\\UNC\\";
 
-// A path function of the form DWORD f(const wchar_t* in, wchar_t* out,
-// DWORD size), called with room enough; the path unchanged when it fails.
-template <typename PathFunction>
-std::wstring Converted(const std::wstring& path, PathFunction function) {
-    std::wstring out(32768, L'\0');
-    const DWORD length = function(path.c_str(), out.data(), static_cast<DWORD>(out.size()));
-    if (length == 0 || length >= out.size()) return path;
-    out.resize(length);
-    return out;
-}
-
 // The folder as one text whatever its spelling: the full path, its long
-// form, without "\\?\" and trailing separators, in upper case by the file
-// system's own rule rather than the user's language.
+// form, without "\\?\" and trailing separators, in upper case by the
+// invariant rule rather than the user's language, so that every run of the
+// user, whatever its settings, makes the same text.
 std::wstring OneSpelling(const std::wstring& folder) {
     std::wstring path = folder;
     for (wchar_t& c : path)
@@ -36,10 +27,10 @@ std::wstring OneSpelling(const std::wstring& folder) {
         path.replace(0, kLiteralUncPrefix.size(), L"\\\\");
     else if (std::wstring_view(path).starts_with(kLiteralPrefix))
         path.erase(0, kLiteralPrefix.size());
-    path = Converted(path, [](const wchar_t* in, wchar_t* out, DWORD size) {
-        return ::GetFullPathNameW(in, size, out, nullptr);
-    });
-    path = Converted(path, ::GetLongPathNameW);
+    std::wstring full(32768, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length > 0 && length < full.size()) path = full.substr(0, length);
+    path = LongPathForm(path);
     while (path.size() > 1 && path.back() == L'\\') path.pop_back();
     std::wstring upper(path.size(), L'\0');
     if (!path.empty() && ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
