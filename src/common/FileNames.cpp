@@ -22,3 +22,11 @@ bool SameFileName(std::wstring_view a, std::wstring_view b) {
 }
 
 bool SamePath(std::wstring_view a, std::wstring_view b) { return SameFileName(Plain(a), Plain(b)); }
+
+std::wstring LongPathForm(const std::wstring& path) {
+    std::wstring longPath(32768, L'\0');
+    const DWORD length = ::GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (length == 0 || length >= longPath.size()) return path;
+    longPath.resize(length);
+    return longPath;
+}

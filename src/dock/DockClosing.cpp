@@ -8,10 +8,14 @@
 #include "dock/DockDetection.h"
 
 namespace {
-// Reading a process's path and waiting for it take one handle with both
-// rights: opened twice by its id, the process could end in between and its
-// id pass to another, which would then be waited for in its place.
-constexpr DWORD kHoldingRights = PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
+// Reading a process's path, waiting for it to be ready for input and
+// waiting for it to end take one handle with all the rights: opened again by
+// its id, the process could end in between and its id pass to another, which
+// would then be waited for in its place. Waiting for input asks the full
+// query right, which an elevated dock does not give us; then the limited one
+// reads the path and that wait returns at once.
+constexpr DWORD kHoldingRights[] = {PROCESS_QUERY_INFORMATION | SYNCHRONIZE,
+                                    PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE};
 
 std::wstring ImagePathOf(HANDLE process) {
     if (!process) return {};
@@ -27,22 +31,13 @@ std::wstring ImagePathOf(HANDLE process) {
 std::vector<ProcessImage> HoldRunningProcesses(std::vector<UniqueHandle>& handles) {
     std::vector<ProcessImage> images;
     for (const ProcessEntry& process : RunningProcesses()) {
-        UniqueHandle handle(::OpenProcess(kHoldingRights, FALSE, process.id));
+        UniqueHandle handle;
+        for (DWORD rights : kHoldingRights)
+            if (!handle) handle.reset(::OpenProcess(rights, FALSE, process.id));
         images.push_back({process.id, ImagePathOf(handle.get())});
         handles.push_back(std::move(handle));
     }
     return images;
-}
-
-// The program folder comes from our own path, which is in its short form
-// when we were started through one; the system names a running executable
-// by its long form.
-std::wstring LongForm(const std::wstring& path) {
-    std::wstring longPath(32768, L'\0');
-    const DWORD length = ::GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (length == 0 || length >= longPath.size()) return path;
-    longPath.resize(length);
-    return longPath;
 }
 
 void PostCloseToWindowsOf(const std::vector<DWORD>& processIds) {
@@ -73,10 +68,13 @@ std::vector<ProcessImage> RunningProcessImages() {
 ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
     // Each process is held from before its path is read until the wait has
     // ended, so that the close request and the wait are for that process
-    // and not for another that its id might pass to.
+    // and not for another that its id might pass to. The program folder
+    // comes from our own path, which is in its short form when we were
+    // started through one; the system names a running executable by its
+    // long form.
     std::vector<UniqueHandle> handles;
     const std::vector<ProcessImage> images = HoldRunningProcesses(handles);
-    const std::vector<DWORD> ids = ProcessesRunningFrom(images, LongForm(executable));
+    const std::vector<DWORD> ids = ProcessesRunningFrom(images, LongPathForm(executable));
     std::vector<HANDLE> processes;
     for (DWORD id : ids) {
         const auto at =
@@ -85,13 +83,20 @@ ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD time
     }
     ClosedDocks closed;
     if (processes.empty()) return closed;
-    PostCloseToWindowsOf(ids);
 
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    for (HANDLE process : processes) {
+    auto timeLeft = [deadline] {
         const ULONGLONG now = ::GetTickCount64();
-        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
-        if (::WaitForSingleObject(process, left) == WAIT_OBJECT_0)
+        return now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    };
+    // A dock started a moment ago (by the run before this one) has no window
+    // yet to ask; it is ready once it waits for input, within the same wait.
+    // A process that cannot be asked returns at once.
+    for (HANDLE process : processes) ::WaitForInputIdle(process, timeLeft());
+    PostCloseToWindowsOf(ids);
+
+    for (HANDLE process : processes) {
+        if (::WaitForSingleObject(process, timeLeft()) == WAIT_OBJECT_0)
             closed.anyEnded = true;
         else
             closed.anyStillRunning = true;

@@ -28,6 +28,7 @@ std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& process
 std::vector<ProcessImage> RunningProcessImages();
 
 // Posts WM_CLOSE to every top-level window of every process running from
-// executable and waits, timeoutMs at most, for all of them to end; says
-// whether any of them ended and whether any did not.
+// executable, once each is ready for input (a dock that is still starting
+// has no window yet), and waits, timeoutMs at most in all, for all of them
+// to end; says whether any of them ended and whether any did not.
 ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);

@@ -10,6 +10,7 @@
 
 #include "common/FileNames.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/RunTimeError.h"
@@ -84,6 +85,8 @@ bool HoldsCompleteGeneration(const std::wstring& folder) {
 // name has left that generation complete in the staging folder: the move is
 // finished now, or the rotation would take the gap for a missing generation
 // and age one out that it keeps.
+// The run has the folder's turn, so these folders are never another run's
+// still at work.
 void CleanUpAfterEarlierRun(const Generations& folders) {
     if (Exists(folders.trash)) {
         const std::wstring& oldest = folders.Oldest();
@@ -182,7 +185,8 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
     return renewed;
 }
 
-void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+namespace {
+void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
     if (control.IsDockRunning()) {
         status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
         return;
@@ -204,4 +208,11 @@ void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink
         status.StatusError(L"Backup failed!");
     }
     control.StartDock();
+}
+}  // namespace
+
+void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+    // From the dock check to the dock start: the second run of a double
+    // click finds the dock that the first one started.
+    RunInFolderTurn(dock.Program(), status, [&](StatusSink& inTurn) { RunInTurn(dock, control, inTurn); });
 }

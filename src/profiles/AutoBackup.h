@@ -12,6 +12,8 @@
 #include "profiles/DockFolder.h"
 #include "profiles/StatusSink.h"
 
+// Runs in the dock folder's turn (FolderLock.h), from the dock check to the
+// dock start; its message box comes after it.
 void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);
 
 // A row of profiles that the program writes itself, newest first, and the

@@ -8,6 +8,7 @@
 #include "common/FileNames.h"
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
 
@@ -169,10 +170,15 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 }
 
 void RemoveLeftoverCopies(const DockFolder& dock) {
-    // Restores write beside the dock's files, in the per-user copy when there
-    // is one; earlier versions of the program wrote into the program folder.
-    RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
-    if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+    // Copies that a restore of another run has staged and not yet put in
+    // place look the same as a crash's: they are left while another run
+    // works on the folder. A start does not wait for it. Restores write
+    // beside the dock's files, in the per-user copy when there is one;
+    // earlier versions of the program wrote into the program folder.
+    if (const FolderTurn turn(dock.Program(), 0); turn) {
+        RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
+        if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+    }
 }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {

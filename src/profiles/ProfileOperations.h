@@ -38,7 +38,8 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
 // Removes the temporary copies of ours that a restore cut off by a crash left
-// beside the live files. Done when the program starts.
+// beside the live files. Done when the program starts; skipped while another
+// run of the program works on the folder, whose copies they may be.
 void RemoveLeftoverCopies(const DockFolder& dock);
 
 // Removes the profile folder name with everything in it, from every

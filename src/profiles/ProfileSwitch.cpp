@@ -7,6 +7,7 @@
 #include "common/FileNames.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
@@ -59,10 +60,9 @@ std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring
 constexpr wchar_t kNothingChanged[] = L" Nothing was changed.";
 constexpr wchar_t kNotStarted[] = L"\nTessarine could not be started. Please start it yourself.";
 constexpr wchar_t kNotStartedAgain[] = L"\nTessarine could not be started again. Please start it yourself.";
-}  // namespace
 
-SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
-                             DockControl& control, StatusSink& status) {
+SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
+                          DockControl& control, StatusSink& status) {
     CollectingStatus collected(status);
     bool dockClosed = false;
     bool dockStarted = false;
@@ -147,4 +147,15 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
         status.ShowMessage(text);
         return SwitchResult::UnexpectedError;
     }
+}
+}  // namespace
+
+SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
+                             DockControl& control, StatusSink& status) {
+    // From the checks to the dock start: a second switch waits, then closes
+    // the dock that the first one started, restores again and starts it once.
+    auto result = SwitchResult::FolderBusy;
+    RunInFolderTurn(dock.Program(), status,
+                    [&](StatusSink& inTurn) { result = SwitchInTurn(dock, name, scope, control, inTurn); });
+    return result;
 }

@@ -24,12 +24,15 @@ enum class SwitchResult : int {
     IncompleteProfile = 4,  // a file of the chosen scope is missing from the profile
     DockStillRunning = 5,   // a dock still ran after the wait: nothing restored
     RestoreFailed = 6,      // some files were not restored; the dock was started all the same
+    FolderBusy = 7,         // another run kept the dock's files busy for the whole wait: nothing changed
     NotKept = 8,            // the live files could not be kept in "before-switch": nothing restored
     DockNotStarted = 9,     // the dock the switch was to start could not be started
 };
 
 // scope is nothing when what follows the name was not understood, which is
 // refused like a name that can be no profile's. A dock that was closed is
-// always started again, whatever the outcome.
+// always started again, whatever the outcome. The switch runs in the dock
+// folder's turn (FolderLock.h), from its checks to the dock start; its
+// message box comes after it.
 SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
                              DockControl& control, StatusSink& status);

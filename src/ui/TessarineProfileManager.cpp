@@ -2,9 +2,12 @@
 
 #include <richedit.h>
 
+#include <functional>
+
 #include "win/Application.h"
 #include "win/Resources.h"
 #include "profiles/AutoBackup.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "ui/formEnterName.h"
@@ -68,6 +71,17 @@ constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
 constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
+
+// Runs a profile operation in the dock folder's turn, or tells that another
+// run is busy with the folder. The operation's own message boxes (a run-time
+// error, the shell's) may come up inside the turn, where the order of box and
+// line is the operation's.
+void InFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void()>& operation) {
+    if (const FolderTurn turn(dock.Program()); turn)
+        operation();
+    else
+        ReportFolderBusy(status);
+}
 
 // The right-hand column grows where a caption needs more room: the buttons,
 // the list and the restore options widen, the help button keeps its place
@@ -149,12 +163,22 @@ void TformManager::btBackupClick() {
     }
     const int result = enterName_.ShowModal();
     const std::wstring name = enterName_.Text();
-    if (result == mrOk && !name.empty()) BackupProfile(dock_, name, *this);
+    // The turn is taken only now: a dialog waiting for a name never holds
+    // up another run.
+    if (result == mrOk && !name.empty()) InFolderTurn(dock_, *this, [&] { BackupProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 
 void TformManager::btRestoreClick() {
+    // From the dock check to the dock start, so that no other run starts a
+    // dock in between; the message box waits until the turn is over.
+    FolderTurn turn(dock_.Program());
+    if (!turn) {
+        ReportFolderBusy(*this);
+        return;
+    }
     if (systemDock_.IsDockRunning()) {
+        turn.Release();
         StatusError(L"Tessarine running! Nothing restored.");
         ShowMessage(kDockRunningTryAgain);
         return;
@@ -171,7 +195,7 @@ void TformManager::btRestoreClick() {
 
 void TformManager::btDeleteClick() {
     const std::wstring name = SelectedProfile();
-    if (!name.empty()) DeleteProfile(dock_, name, *this);
+    if (!name.empty()) InFolderTurn(dock_, *this, [&] { DeleteProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 

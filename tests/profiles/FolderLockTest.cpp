@@ -1,0 +1,281 @@
+// The dock folder's lock: one name for every spelling of one folder and two
+// for two folders, and the turn it gives: held by one run, waited for by
+// the next, taken over from a run that was killed, not shared between two
+// folders; message boxes come only after the turn; the start's clearing of
+// leftovers keeps away from another run's copies.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sddl.h>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "common/Text.h"
+#include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
+#include "profiles/ProfileOperations.h"
+#include "support/CaseNames.h"
+#include "support/RecordingStatus.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+using Lines = std::vector<StatusLine>;
+
+const std::wstring kBusyLine = L"Another run of the program is busy with the dock's files! Nothing done.";
+const std::wstring kBusyMessage =
+    L"Another run of the Profile Manager is busy with this dock's files, so nothing was changed. Please try again "
+    L"in a moment.";
+
+// A folder with a long name, which has a short (8.3) name beside it.
+struct LongNamedFolder {
+    TempDockFolder parent;
+    std::wstring path = parent.Path() + L"Tessarine Dock Folder\\";
+    LongNamedFolder() { MakeFolder(path); }
+};
+
+std::wstring ShortForm(const std::wstring& path) {
+    wchar_t out[MAX_PATH * 4];
+    const DWORD length = ::GetShortPathNameW(path.c_str(), out, MAX_PATH * 4);
+    return std::wstring(out, length);
+}
+
+std::wstring Upper(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(::towupper(c));
+    return text;
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(::towlower(c));
+    return text;
+}
+
+std::wstring WithoutSeparator(std::wstring path) {
+    path.pop_back();
+    return path;
+}
+
+struct SpellingCase {
+    const char* what;
+    std::function<std::wstring(const std::wstring&)> spell;  // from the path with its trailing separator
+};
+
+const SpellingCase kSpellings[] = {
+    {"without the trailing separator", WithoutSeparator},
+    {"in upper case", Upper},
+    {"in lower case", Lower},
+    {"with forward slashes",
+     [](std::wstring p) {
+         for (wchar_t& c : p)
+             if (c == L'\\') c = L'/';
+         return p;
+     }},
+    {"with the literal prefix", [](const std::wstring& p) { return L"\\\\?\\" + p; }},
+    {"through its parent and back", [](const std::wstring& p) { return p + L"..\\Tessarine Dock Folder\\"; }},
+    {"by its short name", [](const std::wstring& p) { return ShortForm(p); }},
+};
+
+class OneFolderOneName : public testing::TestWithParam<SpellingCase> {};
+
+TEST_P(OneFolderOneName, GivesTheSameLockName) {
+    const LongNamedFolder folder;
+    const std::wstring other = GetParam().spell(folder.path);
+    ASSERT_NE(other, folder.path);
+    EXPECT_EQ(FolderLockName(other), FolderLockName(folder.path)) << Utf8FromWide(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OneFolderOneName, testing::ValuesIn(kSpellings), NamedByWhat());
+
+TEST(FolderLockName, TwoFoldersGiveTwoNames) {
+    const LongNamedFolder folder;
+    const std::wstring parent = folder.parent.Path();
+    MakeFolder(parent + L"Tessarine Dock Folder2\\");
+    const std::wstring name = FolderLockName(folder.path);
+    EXPECT_TRUE(name.starts_with(L"Local\\")) << "not in the user's session";
+    for (const std::wstring& other : {parent, parent + L"Tessarine Dock Folder2\\", parent + L"Tessarine Dock\\",
+                                      folder.path + L"profiles\\"})
+        EXPECT_NE(FolderLockName(other), name) << Utf8FromWide(other);
+}
+
+// Runs work on a thread of its own, as another run of the program would:
+// a turn is one thread's, and a thread may take its own turn again.
+void OnAnotherThread(const std::function<void()>& work) { std::thread(work).join(); }
+
+TEST(FolderTurn, IsWaitedForWhileHeldAndTakenOnceGiven) {
+    const TempDockFolder folder;
+    FolderTurn first(folder.Path());
+    ASSERT_TRUE(first);
+    bool second = true;
+    DWORD waited = 0;
+    OnAnotherThread([&] {
+        const ULONGLONG start = ::GetTickCount64();
+        second = static_cast<bool>(FolderTurn(folder.Path(), 300));
+        waited = static_cast<DWORD>(::GetTickCount64() - start);
+    });
+    EXPECT_FALSE(second) << "two runs had the folder at once";
+    EXPECT_GE(waited, 250u) << "the second run did not wait";
+
+    // Another spelling of the folder waits as well; another folder does not.
+    const TempDockFolder other;
+    bool sameFolder = true, otherFolder = false;
+    OnAnotherThread([&] {
+        sameFolder = static_cast<bool>(FolderTurn(Upper(WithoutSeparator(folder.Path())), 0));
+        otherFolder = static_cast<bool>(FolderTurn(other.Path(), 0));
+    });
+    EXPECT_FALSE(sameFolder);
+    EXPECT_TRUE(otherFolder) << "two dock folders wait for each other";
+
+    first.Release();
+    OnAnotherThread([&] { second = static_cast<bool>(FolderTurn(folder.Path(), 0)); });
+    EXPECT_TRUE(second) << "the turn was not given back";
+}
+
+TEST(FolderTurn, LeftByARunThatEndedWithItIsTakenOver) {
+    const TempDockFolder folder;
+    // A thread that ends while it holds the turn leaves it abandoned, as a
+    // run that was killed does.
+    std::optional<FolderTurn> left;
+    OnAnotherThread([&] { left.emplace(folder.Path()); });
+    ASSERT_TRUE(left && *left);
+    EXPECT_TRUE(FolderTurn(folder.Path(), 2000)) << "an abandoned turn was not taken over";
+}
+
+// Holds the folder's turn on a thread of its own, as another run at work
+// does, until it is destroyed.
+class OtherRunAtWork {
+public:
+    explicit OtherRunAtWork(const std::wstring& folder)
+        : thread_([this, folder] {
+              FolderTurn turn(folder);
+              taken_.set_value();
+              done_.get_future().wait();
+          }) {
+        taken_.get_future().wait();
+    }
+    ~OtherRunAtWork() {
+        done_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> taken_, done_;
+    std::thread thread_;
+};
+
+// A sink that, at each message box, asks from another thread whether the
+// folder is free, as a run waiting for its turn would.
+class CheckingStatus : public RecordingStatus {
+public:
+    explicit CheckingStatus(std::wstring folder) : folder_(std::move(folder)) {}
+    void ShowMessage(std::wstring_view text) override {
+        RecordingStatus::ShowMessage(text);
+        OnAnotherThread([&] { freeAtEachBox.push_back(static_cast<bool>(FolderTurn(folder_, 0))); });
+    }
+    std::vector<bool> freeAtEachBox;
+
+private:
+    std::wstring folder_;
+};
+
+TEST(RunInFolderTurn, ShowsTheOperationsMessagesOnlyWhenTheTurnIsOver) {
+    const TempDockFolder folder;
+    CheckingStatus status(folder.Path());
+    const bool ran = RunInFolderTurn(folder.Path(), status, [&](StatusSink& inTurn) {
+        inTurn.StatusError(L"a line");
+        inTurn.ShowMessage(L"a box");
+        EXPECT_EQ(status.lines, Lines{Error(L"a line")}) << "a line waited, or a box came inside the turn";
+        inTurn.StatusSuccess(L"another line");
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(status.lines, (Lines{Error(L"a line"), Success(L"another line"), Message(L"a box")}));
+    EXPECT_EQ(status.freeAtEachBox, std::vector<bool>{true}) << "a box was shown while the folder was held";
+}
+
+TEST(RunInFolderTurn, WhenAnotherRunKeepsTheFolderRunsNothingAndSaysSo) {
+    const TempDockFolder folder;
+    std::optional<OtherRunAtWork> other(std::in_place, folder.Path());
+    RecordingStatus status;
+    bool operationRan = false;
+    const ULONGLONG start = ::GetTickCount64();
+    const bool ran = RunInFolderTurn(folder.Path(), status, [&](StatusSink&) { operationRan = true; });
+    const ULONGLONG waited = ::GetTickCount64() - start;
+    other.reset();
+
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(operationRan);
+    EXPECT_GE(waited, kFolderTurnWaitMs - 100) << "it gave up before the wait was over";
+    EXPECT_EQ(status.lines, (Lines{Error(kBusyLine), Message(kBusyMessage)}));
+}
+
+// The start's clearing of leftovers: copies another run has staged and not
+// yet put in place look the same as a crash's; they stay while that run
+// has the folder, and the start does not wait for it.
+TEST(RemoveLeftoverCopies, LeavesAnotherRunsCopiesAndDoesNotWait) {
+    const TempDockFolder folder;
+    const std::wstring staged = folder.Path() + TemporaryNameFor(L"Settings.xml", 0x4C48F1D9);
+    WriteFileBytes(staged, "staged by another run");
+
+    std::optional<OtherRunAtWork> other(std::in_place, folder.Path());
+    const ULONGLONG start = ::GetTickCount64();
+    RemoveLeftoverCopies(folder.Dock());
+    const ULONGLONG waited = ::GetTickCount64() - start;
+    const bool stayedWhileHeld = FileExists(staged);
+    other.reset();
+
+    EXPECT_TRUE(stayedWhileHeld) << "a copy of another run at work was removed";
+    EXPECT_LT(waited, 2000u) << "the start waited for the other run";
+    RemoveLeftoverCopies(folder.Dock());
+    EXPECT_FALSE(FileExists(staged)) << "a crash's copy stayed once the folder was free";
+}
+
+// An elevated run makes its objects for the administrators alone, at high
+// integrity, unless told otherwise: the lock says who may open it, the user
+// (whose elevated and normal runs share the account) and the system, and
+// carries the integrity level a normal run has.
+TEST(FolderTurn, LetsTheUsersElevatedAndNormalRunsShareTheLock) {
+    const TempDockFolder folder;
+    const FolderTurn turn(folder.Path());
+    ASSERT_TRUE(turn);
+    const UniqueHandle mutex(::OpenMutexW(READ_CONTROL, FALSE, FolderLockName(folder.Path()).c_str()));
+    ASSERT_TRUE(mutex) << "the lock has no name in the session";
+
+    constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    ::GetKernelObjectSecurity(mutex.get(), kWhat, nullptr, 0, &size);
+    std::vector<std::uint8_t> descriptor(size);
+    ASSERT_TRUE(size && ::GetKernelObjectSecurity(mutex.get(), kWhat, descriptor.data(), size, &size));
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, kWhat,
+                                                                       &text, nullptr));
+    const std::wstring sddl = text;
+    ::LocalFree(text);
+
+    HANDLE rawToken = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &rawToken));
+    const UniqueHandle token(rawToken);
+    ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> user(size);
+    ASSERT_TRUE(::GetTokenInformation(token.get(), TokenUser, user.data(), size, &size));
+    ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text));
+    const std::wstring sid = text;
+    ::LocalFree(text);
+
+    // Who may open it: the user and the system, no one else.
+    const std::wstring grants = sddl.substr(0, sddl.find(L"S:"));
+    EXPECT_TRUE(grants.starts_with(L"D:")) << Utf8FromWide(sddl);
+    EXPECT_NE(grants.find(L";;;" + sid + L")"), std::wstring::npos) << Utf8FromWide(sddl);
+    EXPECT_NE(grants.find(L";;;SY)"), std::wstring::npos) << Utf8FromWide(sddl);
+    size_t entries = 0;
+    for (size_t at = 0; (at = grants.find(L"(A;", at)) != std::wstring::npos; ++at) ++entries;
+    EXPECT_EQ(entries, 2u) << Utf8FromWide(sddl);
+    // The integrity level, where the system keeps one (Windows does, Wine
+    // does not): medium, which a normal run has.
+    if (sddl.find(L"S:") != std::wstring::npos) {
+        EXPECT_NE(sddl.find(L"(ML;;NW;;;ME)"), std::wstring::npos) << Utf8FromWide(sddl);
+    }
+}
+}  // namespace
