@@ -17,6 +17,7 @@
 
 #include "common/Text.h"
 #include "dock/DockDetection.h"
+#include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
 #include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
@@ -137,10 +138,12 @@ protected:
     }
 
     // What every try must end with: one dock of the folder running, the
-    // live files and the generations whole sets as expected, and nothing
-    // else in the folder: no temporary copy, no working folder.
+    // live files, the generations and what a switch kept in "before-switch"
+    // (kept: nothing when empty) whole sets as expected, and nothing else in
+    // the folder: no temporary copy, no working folder.
     void ExpectOneDockAndWholeFiles(const Tags& live, const std::vector<Tags>& generations,
-                                    const std::vector<std::wstring>& otherProfiles, size_t dockStarts) {
+                                    const std::vector<std::wstring>& otherProfiles, size_t dockStarts,
+                                    const Tags& kept = {}) {
         EXPECT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() >= dockStarts; }))
             << "the dock was not started";
         EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; }, 5s))
@@ -156,6 +159,10 @@ protected:
         }
         std::vector<std::wstring> profiles = otherProfiles;
         for (size_t n = 0; n < generations.size(); ++n) profiles.push_back(L"autobackup-" + std::to_wstring(n + 1));
+        if (!kept.empty()) {
+            EXPECT_EQ(TagsIn(folder_.Dock().Profile(kBeforeSwitchName) + L"\\"), kept) << "what the switch kept";
+            profiles.emplace_back(kBeforeSwitchName);
+        }
         for (const std::wstring& profile : profiles) {
             expected.push_back(L"profiles\\" + profile + L"\\");
             for (auto file : kProfileFileSet) expected.push_back(L"profiles\\" + profile + L"\\" + std::wstring(file));
@@ -203,7 +210,10 @@ TEST_F(TakingTurns, SwitchTwiceWhileTheDockRuns) {
             EXPECT_EQ(run.messages, std::vector<std::wstring>{});
         }
         EXPECT_EQ(dock_->WaitForExit(0ms), std::optional<DWORD>(0)) << "the old dock was not closed through its window";
-        ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 3);
+        // The first switch kept the live files; the second found them the
+        // profile's already and kept nothing over them.
+        ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 3,
+                                   All("live"));
     }
 }
 
@@ -222,10 +232,12 @@ TEST_F(TakingTurns, AutomaticRunAndSwitchAtOnce) {
         EXPECT_EQ(switched.exitCode, std::optional<DWORD>(0));
         EXPECT_EQ(switched.messages, std::vector<std::wstring>{});
         if (automatic.messages.empty()) {
-            ExpectOneDockAndWholeFiles(All("work"), {All("live"), All("gen1"), All("gen2")}, kTwoProfiles, 2);
+            ExpectOneDockAndWholeFiles(All("work"), {All("live"), All("gen1"), All("gen2")}, kTwoProfiles, 2,
+                                       All("live"));
         } else {
             EXPECT_EQ(automatic.messages, std::vector<std::wstring>{kDockRunning});
-            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1);
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1,
+                                       All("live"));
         }
     }
 }
@@ -275,12 +287,16 @@ TEST_F(TakingTurns, WindowsRestoreAndSwitchToAnotherProfile) {
         const std::wstring line = lines.back();
         EXPECT_EQ(lines.size(), 1u) << "the window's restore wrote more than one line: " << Utf8FromWide(lines[0]);
         if (line == L"* Profile restored.") {
+            // The switch came after the window's restore and kept what it
+            // had restored.
             EXPECT_EQ(windowMessage, L"");
-            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 2);
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 2,
+                                       All("home"));
         } else {
             EXPECT_EQ(line, L"* Tessarine running! Nothing restored.");
             EXPECT_EQ(windowMessage, kDockRunning);
-            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1);
+            ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1,
+                                       All("live"));
         }
     }
 }
@@ -318,7 +334,7 @@ TEST_F(TakingTurns, StartsWhileASwitchRestoresLargeFiles) {
                 EXPECT_EQ(message, kDockRunningAtStart);
         }
         ExpectOneDockAndWholeFiles(All("big"), {All("gen1"), All("gen2"), All("gen3")},
-                                   {L"big", L"home", L"work"}, 1);
+                                   {L"big", L"home", L"work"}, 1, All("live"));
     }
 }
 }  // namespace
