@@ -1,5 +1,6 @@
 #pragma once
-// What the bare benchmark programs and the driver share: their own folder,
+// What the bare benchmark programs, the driver and the phases program share:
+// the time since the process was created, their own folder,
 // found the way the product finds its own, the dock's three files, the look
 // for a running dock, and the plain file work of an automatic run. Each is
 // the least that does the job, so that a bare program is a floor.
@@ -12,6 +13,16 @@
 #include "common/UniqueHandle.h"
 
 inline constexpr std::array<const wchar_t*, 3> kBareDockFiles{L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"};
+
+// Milliseconds since this process was created, for the steps that the
+// program's start and the bare window's print with /phases.
+inline double SinceProcessCreated() {
+    FILETIME created, exited, kernel, user, now;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    ::GetSystemTimePreciseAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+}
 
 inline std::wstring BareOwnFolder() {
     wchar_t path[MAX_PATH * 4];

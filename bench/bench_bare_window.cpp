@@ -27,14 +27,6 @@
 #include "win/Resources.h"
 
 namespace {
-double SinceProcessCreated() {
-    FILETIME created, exited, kernel, user, now;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    ::GetSystemTimePreciseAsFileTime(&now);
-    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
-}
-
 int dpi = 96;
 int Scale(int value) { return ::MulDiv(value, dpi, 96); }
 

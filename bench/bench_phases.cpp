@@ -6,17 +6,10 @@
 
 #include <cstdio>
 
+#include "BareCommon.h"
 #include "app/Program.h"
 
 namespace {
-double SinceProcessCreated() {
-    FILETIME created, exited, kernel, user, now;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    ::GetSystemTimePreciseAsFileTime(&now);
-    auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
-}
-
 struct Phases {
     double at[8]{};
     int count = 0;

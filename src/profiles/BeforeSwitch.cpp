@@ -14,7 +14,7 @@ constexpr GenerationRow kKeptRow{kBeforeSwitchName, {}, {}, kKeepStagingFolderNa
 
 bool RestoreChangesNothing(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {
     return std::all_of(kProfileFileSet.begin(), kProfileFileSet.end(), [&](std::wstring_view file) {
-        return !scope.Includes(file) || SameFileContents(dock.LiveFile(file), ListedProfileFile(dock, name, file));
+        return !scope.Includes(file) || SameFileContents(dock.LiveFile(file), dock.SavedFile(name, file));
     });
 }
 

@@ -77,7 +77,8 @@ public:
     // {written}file , where a restored data file goes.
     std::wstring LiveFileToWrite(std::wstring_view file) const;
     // A saved data file: the per-user copy's profile's where it is there,
-    // else the program folder's.
+    // else the program folder's; by its literal path, since a listed name
+    // may be one that Windows would change in a plain path ("work.").
     std::wstring SavedFile(std::wstring_view name, std::wstring_view file) const;
     // {program folder}Tessarine.exe
     std::wstring DockExecutable() const;

@@ -18,10 +18,6 @@ std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name)
     return LiteralPath(dock.Profile(name));
 }
 
-std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file) {
-    return dock.SavedFile(name, file);
-}
-
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
                        MissingLiveFile missing) {
     bool allCopied = true;
@@ -148,7 +144,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
             if (!scope.Includes(file)) continue;
-            StagedCopy copy(ListedProfileFile(dock, name, file), dock.LiveFileToWrite(file));
+            StagedCopy copy(dock.SavedFile(name, file), dock.LiveFileToWrite(file));
             if (copy.Ready()) {
                 staged.emplace_back(file, std::move(copy));
             } else {

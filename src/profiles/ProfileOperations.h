@@ -23,12 +23,12 @@ struct RestoreScope {
 // and docklets only, 2 the complete profile.
 RestoreScope RestoreScopeOfIndex(int index);
 
-// The folder of the profile name, and a file in it, by their literal paths:
-// a folder another tool made may have a name that Windows would change in a
+// The folder of the profile name where new files go, by its literal path: a
+// folder another tool made may have a name that Windows would change in a
 // plain path ("work." would become "work"), and every operation must reach
-// the profile the list shows.
+// the profile the list shows. Its saved files are read through
+// DockFolder::SavedFile, which reaches them the same way.
 std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name);
-std::wstring ListedProfileFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file);
 
 // Copies the three live files into the profile name, creating its folder.
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);

@@ -53,7 +53,7 @@ bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {
 std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {
     std::vector<std::wstring_view> missing;
     for (auto file : kProfileFileSet)
-        if (scope.Includes(file) && !Exists(ListedProfileFile(dock, name, file))) missing.push_back(file);
+        if (scope.Includes(file) && !Exists(dock.SavedFile(name, file))) missing.push_back(file);
     return missing;
 }
 

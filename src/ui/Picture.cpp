@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TopDownBitmap.h"
+
 namespace {
 // A bitmap resource as the build makes it: the header, then the pixels, 32
 // bits each, premultiplied, rows top-down.
@@ -90,15 +92,8 @@ void ScalePixelsDown(const BYTE* from, int fromWidth, int fromHeight, BYTE* to, 
 }
 
 Picture Picture::Blank(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap bitmap = TopDownBitmap(width, height, bits);
     if (!bitmap) throw std::runtime_error("No memory for a picture");
     return Picture(std::move(bitmap), bits, width, height);
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/TopDownBitmap.h"
 #include "common/WindowText.h"
 #include "win/Application.h"
 #include "win/CommonControls.h"
@@ -69,14 +70,8 @@ int InkOf(HDC reference, HFONT font, std::wstring_view text) {
     RECT rect{};
     ::DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &rect,
                 DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = rect.right + 1;
-    info.bmiHeader.biHeight = -(rect.bottom + 1);  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueBitmap bitmap = TopDownBitmap(rect.right + 1, rect.bottom + 1, bits);
     if (!bitmap) return 0;
     SelectObjectGuard selectBitmap(dc.get(), bitmap.get());
     ::PatBlt(dc.get(), 0, 0, rect.right + 1, rect.bottom + 1, WHITENESS);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/TopDownBitmap.h"
+
 MeasuringFont::MeasuringFont(const wchar_t* face, int pixelHeight, bool bold)
     : dc_(nullptr),
       // Asked for as the program asks for its fonts (app/Form.cpp).
@@ -36,14 +38,8 @@ int MeasuringFont::DarkPixels(std::wstring_view text) const {
     // A margin of a few pixels on every side, for glyphs that reach beyond
     // their advance.
     const int width = extent.cx + 8, height = extent.cy + 8;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueBitmap bitmap = TopDownBitmap(width, height, bits);
     if (!bitmap) return 0;
     SelectObjectGuard selectBitmap(dc_.get(), bitmap.get());
     ::PatBlt(dc_.get(), 0, 0, width, height, WHITENESS);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/TopDownBitmap.h"
 #include "ui/TessarineProfileManager.h"
 
 namespace {
@@ -149,14 +150,8 @@ std::vector<DWORD> GrabScreen(const RECT& rect, int& width, int& height) {
     std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     WindowDC screen(nullptr);
     MemoryDC memory(screen.get());
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueBitmap bitmap = TopDownBitmap(width, height, bits);
     if (!bitmap) return {};
     {
         SelectObjectGuard select(memory.get(), bitmap.get());
