@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "common/UniqueHandle.h"
@@ -23,6 +24,27 @@ inline double SinceProcessCreated() {
     auto ticks = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
 }
+
+// The steps of a bare program's start, for "/phases": when each ended, kept
+// and written as bench_phases writes the program's ("moment: step ms ...").
+class BareSteps {
+public:
+    void Mark(const char* step) {
+        char text[80];
+        std::snprintf(text, sizeof text, " %s %.1f", step, SinceProcessCreated());
+        steps_ += text;
+    }
+    // Appends them to phases.txt in the working folder.
+    void Write(const char* moment) const {
+        if (FILE* out = _wfopen(L"phases.txt", L"a")) {
+            std::fprintf(out, "%s:%s\n", moment, steps_.c_str());
+            std::fclose(out);
+        }
+    }
+
+private:
+    std::string steps_;
+};
 
 inline std::wstring BareOwnFolder() {
     wchar_t path[MAX_PATH * 4];

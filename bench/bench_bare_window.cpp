@@ -10,6 +10,10 @@
 // running dock, fills the list from profiles\ beside itself, shows the window
 // and runs its message loop. Sizes are the form's, scaled to the screen's DPI
 // and widened where a caption needs more room, as the product's are.
+// With "/owner" (a case of its own, outside the goals) every window is owned
+// by a hidden application window without size that is made first and shown
+// after the main window, which then carries the taskbar button, as the
+// program's start-up asks of the program.
 // With "/phases" it appends to phases.txt in its working folder when each
 // step of its start ended (ms after the process was created), as
 // bench_phases does for the program, and is measured apart from the goals.
@@ -28,6 +32,7 @@
 
 namespace {
 int dpi = 96;
+HWND owner = nullptr;  // the application window, with "/owner"
 int Scale(int value) { return ::MulDiv(value, dpi, 96); }
 
 // A picture: the stored size that fits (the exact one, else the next larger,
@@ -172,17 +177,19 @@ HWND MakeWindow(HINSTANCE instance, const wchar_t* windowClass, const wchar_t* c
     const int outerWidth = Scale(width), outerHeight = Scale(height);
     return ::CreateWindowExW(0, windowClass, caption, WS_OVERLAPPEDWINDOW,
                              (::GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2,
-                             (::GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2, outerWidth, outerHeight, nullptr,
+                             (::GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2, outerWidth, outerHeight, owner,
                              nullptr, instance, nullptr);
 }
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
     const bool phases = ::wcsstr(commandLine, L"/phases") != nullptr;
-    double at[6]{};
-    at[0] = SinceProcessCreated();
+    BareSteps steps;
+    steps.Mark("main");
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    steps.Mark("COM");
     ::LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    steps.Mark("rich_edit");
     {
         HDC screen = ::GetDC(nullptr);
         dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
@@ -193,13 +200,28 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     HICON smallIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, Scale(16),
                                                       Scale(16), LR_DEFAULTCOLOR));
 
-    at[1] = SinceProcessCreated();
+    steps.Mark("icons");
+    if (::wcsstr(commandLine, L"/owner")) {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof description;
+        description.lpfnWndProc = ::DefWindowProcW;
+        description.hInstance = instance;
+        description.hIcon = icon;
+        description.lpszClassName = L"BareApplication";
+        ::RegisterClassExW(&description);
+        owner = ::CreateWindowExW(0, description.lpszClassName, L"Tessarineprofilemanager",
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, nullptr);
+        steps.Mark("application_window");
+    }
     // The two dialogs, hidden and empty until first shown.
     MakeWindow(instance, L"BareNameDialog", L"Tessarine Profile Manager", 368, 69, icon);
+    steps.Mark("name_dialog");
     MakeWindow(instance, L"BareInfoWindow", L"Tessarine Profile Manager - Info", 493, 404, icon);
 
-    at[2] = SinceProcessCreated();
+    steps.Mark("info_window");
     HWND window = MakeWindow(instance, L"BareMainWindow", L"Tessarine Profile Manager", 375, 336, icon);
+    steps.Mark("window");
     ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     HFONT font = MakeFont(11, false);
     HFONT large = MakeFont(16, false);
@@ -224,9 +246,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
                          14 + i, font);
     ::SendMessageW(radios[0], BM_SETCHECK, BST_CHECKED, 0);
     HWND frame = Make(window, L"Button", L"Restore options   ", BS_GROUPBOX | WS_GROUP, 147, 144, 209, 89, 17, font);
+    steps.Mark("controls");
     HWND pane = Make(window, MSFTEDIT_CLASS, L"",
                      ES_MULTILINE | ES_READONLY | ES_NOHIDESEL | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, 8, 224, 129,
                      73, 18, paneFont, WS_EX_CLIENTEDGE);
+    steps.Mark("status_pane");
     // The labels are as wide as their texts where the form makes them narrower.
     struct {
         HWND label;
@@ -245,6 +269,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         MoveAndWiden(label, 0, std::max<int>(0, TextWidth(window, labelFont, text) - (place.right - place.left)));
     }
     Make(window, L"Static", L"", SS_OWNERDRAW, 8, 8, 121, 121, 1, font);
+    steps.Mark("labels");
     // Where a caption needs more room in its font than the form gives it,
     // the right-hand column widens by the largest shortfall, the help button
     // moves along its right edge and the window grows as much, never wider
@@ -276,31 +301,36 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         ::SetWindowPos(window, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2, outer.top, width,
                        outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    steps.Mark("widened");
     logo = LoadPicture({128, 160, 192, 256}, {IDB_LOGO, IDB_LOGO_160, IDB_LOGO_192, IDB_LOGO_256}, Scale(128));
     help = LoadPicture({18, 23, 27, 36}, {IDB_HELP, IDB_HELP_23, IDB_HELP_27, IDB_HELP_36}, Scale(18));
 
-    at[3] = SinceProcessCreated();
+    steps.Mark("pictures");
     ::SendMessageW(pane, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     AddLine(pane, L"Status-messages:\r\n", 0, true);
+    steps.Mark("status_heading");
     if (BareDockRuns()) {
         ::MessageBoxW(window, L"Tessarine is currently running. Please close it, then start Profile Manager again!",
                       L"Tessarineprofilemanager", MB_OK);
         return 0;
     }
+    steps.Mark("dock_check");
     const int count = FillWithSubfolders(list, BareOwnFolder() + L"profiles\\");
     AddLine(pane, (L"* " + std::to_wstring(count) + L" Backups loaded.\r\n").c_str(), RGB(0, 128, 0), false);
 
-    at[4] = SinceProcessCreated();
+    steps.Mark("list");
     ::ShowWindow(window, showCommand);
+    steps.Mark("shown");
     ::SetFocus(backup);
+    steps.Mark("focus");
     ::UpdateWindow(window);
-    at[5] = SinceProcessCreated();
-    if (phases)
-        if (FILE* out = _wfopen(L"phases.txt", L"a")) {
-            std::fprintf(out, "bare-before-loop: main %.1f initialize %.1f dialogs %.1f window %.1f list %.1f shown %.1f\n",
-                         at[0], at[1], at[2], at[3], at[4], at[5]);
-            std::fclose(out);
-        }
+    steps.Mark("painted");
+    if (owner) {
+        ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+        steps.Mark("application_window_shown");
+    }
+    steps.Mark("message_loop");
+    if (phases) steps.Write("bare-before-loop");
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (::IsDialogMessageW(window, &message)) continue;

@@ -4,6 +4,9 @@
 // the generations move on by one, the live files go into a new
 // autobackup-1, and the dock is started through the shell. No message loop,
 // no fonts, no pictures, no text: any of those is the product's own cost.
+// With "/phases" it appends to phases.txt in its working folder when each
+// step ended (ms after the process was created), as bench_phases does for
+// the program.
 #include <objbase.h>
 #include <richedit.h>
 #include <shellapi.h>
@@ -37,23 +40,40 @@ void StartDock(const std::wstring& folder) {
 }
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+    BareSteps steps;
+    steps.Mark("main");
     ::LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    steps.Mark("rich_edit");
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"BareFloorWindow";
     ::RegisterClassExW(&windowClass);
-    HWND main = CreateHidden(instance, windowClass.lpszClassName, nullptr);
+    // With "/owner" (outside the goals), a fourth hidden window made first
+    // owns the others, as the program's application window does.
+    HWND owner = nullptr;
+    if (::wcsstr(commandLine, L"/owner")) {
+        owner = CreateHidden(instance, windowClass.lpszClassName, nullptr);
+        steps.Mark("application_window");
+    }
+    HWND main = CreateHidden(instance, windowClass.lpszClassName, owner);
+    steps.Mark("window");
     ::CreateWindowExW(0, MSFTEDIT_CLASS, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 8, 8, 200, 100, main,
                       nullptr, instance, nullptr);
+    steps.Mark("status_pane");
     CreateHidden(instance, windowClass.lpszClassName, main);
     CreateHidden(instance, windowClass.lpszClassName, main);
+    steps.Mark("dialogs");
 
     if (BareDockRuns()) return 1;
+    steps.Mark("dock_check");
     const std::wstring folder = BareOwnFolder();
     RotateGenerations(folder);
+    steps.Mark("generations_renewed");
     StartDock(folder);
+    steps.Mark("dock_started");
+    if (::wcsstr(commandLine, L"/phases")) steps.Write("floor-ended");
     return 0;
 }

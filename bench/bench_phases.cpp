@@ -1,37 +1,42 @@
 // The program's own run (RunProgram, as main calls it), which appends to
 // phases.txt in the working folder how many milliseconds after the process
-// was created each step of the start ended. Used to find where the start-up
-// time goes.
+// was created each step of the start ended (the steps the start names, see
+// common/StartSteps.h). Used to find where the start-up time goes.
 #include <windows.h>
 
-#include <cstdio>
+#include <map>
+#include <string>
 
 #include "BareCommon.h"
 #include "app/Program.h"
+#include "common/StartSteps.h"
 
 namespace {
-struct Phases {
-    double at[8]{};
-    int count = 0;
-    void Mark() {
-        at[count++] = SinceProcessCreated();
+// The steps by name, in the order they ended; a name that comes again (each
+// window makes its own controls) is numbered, "window#2".
+class Phases {
+public:
+    void Mark(const char* step) {
+        std::string name = step;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        if (const int seen = ++seen_[name]; seen > 1) name += "#" + std::to_string(seen);
+        steps_.Mark(name.c_str());
         // Written before the message loop too: an interactive start is ended
         // from outside, without running destructors.
-        if (count == 5) Write("before-loop");
-        if (count == 6) Write("ended");
+        if (name == "message_loop") steps_.Write("before-loop");
+        if (name == "run") steps_.Write("ended");
     }
-    void Write(const char* when) const {
-        if (FILE* out = _wfopen(L"phases.txt", L"a")) {
-            std::fprintf(out, "%s: main %.1f initialize %.1f formManager %.1f form1 %.1f form2 %.1f run %.1f\n",
-                         when, at[0], at[1], at[2], at[3], at[4], at[5]);
-            std::fclose(out);
-        }
-    }
+
+private:
+    BareSteps steps_;
+    std::map<std::string, int> seen_;
 };
+Phases phases;
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    Phases phases;
-    phases.Mark();
-    return RunProgram(instance, showCommand, [&](const char*) { phases.Mark(); });
+    phases.Mark("main");
+    stepRecorder = [](const char* step) { phases.Mark(step); };
+    return RunProgram(instance, showCommand);
 }

@@ -8,7 +8,8 @@
 #   bash bench/run.sh [build folder]      (default: build-bench)
 # Environment: RUNS (rounds per case, default 21), STATUS_RUNS (default 3),
 #   PROFILES (profiles in the scale case, default 10000), PAUSE_MS (the rest
-#   before every run, default 250), SKIP_BUILD=1.
+#   before every run, default 250), SKIP_BUILD=1, ONLY (the labels of the
+#   cases to run, separated by spaces; the rows of the others say n/a).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Absolute, because Wine takes its prefix (inside the build folder) only so.
@@ -84,6 +85,8 @@ add_case auto_floor exit auto-floor bench_floor_auto_themed.exe /auto 0 - genera
 add_case auto_floor_plain exit auto-floor bench_floor_auto.exe /auto 0 - generations
 add_case auto_imports exit auto-floor bench_bare_imports.exe /auto 0 - generations
 add_case auto_phases exit auto-ours bench_phases.exe /auto 0 - generations
+add_case auto_floor_phases exit auto-floor bench_floor_auto_themed.exe '/auto /phases' 0 - generations
+add_case auto_floor_owner exit auto-floor bench_floor_auto_themed.exe '/auto /owner' 0 - generations
 # Interactive starts: until a visible window's list box answers with the
 # number of profiles, the same condition for every side.
 add_case start_ours window start-20 TessarineProfileManager.exe '' 20 - -
@@ -94,12 +97,16 @@ add_case start_bare_status window start-20 bench_bare_list_themed.exe /status 20
 add_case start_bare_order window start-20 bench_bare_list_themed.exe '/com /status' 20 - -
 add_case start_phases window start-20 bench_phases.exe '' 20 - -
 add_case start_window_phases window start-20 bench_bare_window.exe /phases 20 - -
+add_case start_window_owner window start-20 bench_bare_window.exe /owner 20 - -
 # The scale case: the product's list is filled when its status line says so.
 add_case none_ours window start-none TessarineProfileManager.exe '' 0 'Could not find any Backups.' -
 add_case many_ours window start-many TessarineProfileManager.exe '' "$PROFILES" "$PROFILES Backups loaded." -
 add_case none_bare window start-none bench_bare_list_themed.exe '' 0 - -
 add_case many_bare window start-many bench_bare_list_themed.exe '' "$PROFILES" - -
 
+if [ -n "${ONLY:-}" ]; then
+  grep -E "^($(echo $ONLY | tr ' ' '|'))	" "$cases" >"$cases.only" && mv "$cases.only" "$cases"
+fi
 samples="$work/samples.txt"
 echo "Measuring: $RUNS rounds of every case, interleaved (plus one warm-up round), $PAUSE_MS ms before each run..." >&2
 wine "$bin/bench_driver.exe" "$(win "$cases")" "$RUNS" 1 </dev/null | tr -d '\r' >"$samples"
@@ -141,20 +148,9 @@ goal() { # name unit ours-label base-label bound
 many_extra=$(awk -v a="$(median many_ours ms)" -v b="$(median none_ours ms)" 'BEGIN {printf "%.1f", a - b}')
 bare_extra=$(awk -v a="$(median many_bare ms)" -v b="$(median none_bare ms)" 'BEGIN {printf "%.1f", a - b}')
 
-# Where a start's time goes: medians, in ms after the process was created,
-# of the end of each step of the start (bench_phases, a copy of the
-# program's entry), from the lines it wrote at the given moment.
-phases() { # title file moment steps...
-  local title="$1" file="$2" moment="$3" step
-  shift 3
-  [ -f "$file" ] || return 0
-  printf '%s, end of each step (median ms after the process was created):' "$title"
-  for step in "$@"; do
-    printf ' %s %s;' "$step" "$(grep "^$moment:" "$file" |
-      awk -v k="$step" '{for (i = 2; i < NF; i += 2) if ($i == k) print $(i + 1)}' | sort -g |
-      awk '{v[NR] = $1} END {printf "%.0f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')"
-  done
-  echo
+# Where a start's time goes, step by step (bench/phases.py).
+phases() { # title file moment
+  python3 "$root/bench/phases.py" "$@"
 }
 
 table="$work/table.md"
@@ -168,6 +164,7 @@ row '1. Automatic run (/auto), ms, vs its floor (hidden windows + rich edit, pro
 echo '| *Explaining 1:* | | | | |'
 row '1a. The floor with our manifest vs without' ms auto_floor auto_floor_plain '-'
 row '1b. Empty program with our imports and manifest vs the floor' ms auto_imports auto_floor '-'
+row '1c. Automatic run vs the floor with a fourth hidden window that owns the others (the application window the start-up asks for)' ms auto_ours auto_floor_owner '-'
 row '2. Interactive start until the visible list holds 20 profiles, ms (vs the same window written bare: every control with its fonts, the status pane with two coloured lines, logo and help glyph, two hidden dialogs, the dock check, the list from the same folder; COM first; our manifest)' ms start_ours start_window '<= 1.05'
 row '3. Peak working set of that interactive start, KB (vs the same window written bare)' peak_ws_kb start_ours start_window '<= 1.02'
 echo '| *Explaining 2 and 3 (information):* | | | | |'
@@ -177,12 +174,14 @@ row '2c. Interactive start vs one window + list box without manifest' ms start_o
 row '2d. One window + list box + rich-edit pane vs without the pane (both our manifest)' ms start_bare_status start_bare '-'
 row '2e. One window + list box + rich-edit pane, COM initialised first (the least the start-up order allows) vs the bare list window (both our manifest)' ms start_bare_order start_bare '-'
 row '2f. Interactive start vs that least start' ms start_ours start_bare_order '-'
+row '2g. Interactive start vs the same window written bare, owned by a hidden application window that carries the taskbar button (as the start-up asks)' ms start_ours start_window_owner '-'
 row '3a. Peak working set, interactive start vs one window + list box (our manifest)' peak_ws_kb start_ours start_bare '-'
 row '3b. Peak working set, the same window written bare vs one window + list box (both our manifest)' peak_ws_kb start_window start_bare '-'
 row '3c. Peak working set vs one window + list box without manifest' peak_ws_kb start_ours start_bare_plain '-'
 row '3d. Peak working set, one window + list box + rich-edit pane vs without the pane (both our manifest)' peak_ws_kb start_bare_status start_bare '-'
 row '3e. Peak working set, the least start (pane, COM first) vs the bare list window (both our manifest)' peak_ws_kb start_bare_order start_bare '-'
 row '3f. Peak working set, interactive start vs that least start' peak_ws_kb start_ours start_bare_order '-'
+row '3g. Peak working set, interactive start vs the same window written bare with the application window' peak_ws_kb start_ours start_window_owner '-'
 row "4. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder, our manifest)" ms many_ours many_bare '-'
 printf '| 4. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
   "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
@@ -198,10 +197,10 @@ printf -- '- 4. Extra time for %s profiles vs the bare enumeration'"'"'s: **%s**
   "$(awk -v r="$(ratio "$many_extra" "$bare_extra")" 'BEGIN { if (r == "n/a") print "no result"; else print (r + 0 <= 3) ? "met" : "missed" }')"
 echo
 echo "Imported DLLs: $dlls"
-phases 'Automatic run' "$work/auto-ours/phases.txt" ended main initialize formManager form1 form2 run
-phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop main initialize formManager form1 form2
-phases 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop main initialize dialogs \
-  window list shown
+phases 'Automatic run' "$work/auto-ours/phases.txt" ended
+phases 'Its floor' "$work/auto-floor/phases.txt" floor-ended
+phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop
+phases 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop
 } | tee "$table"
 echo
 echo "Table: $table"

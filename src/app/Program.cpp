@@ -4,17 +4,15 @@
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
 #include "win/Application.h"
+#include "common/StartSteps.h"
 #include "common/SystemLibrary.h"
 
-int RunProgram(HINSTANCE instance, int showCommand, const std::function<void(const char*)>& stepEnded) {
-    auto ended = [&](const char* step) {
-        if (stepEnded) stepEnded(step);
-    };
+int RunProgram(HINSTANCE instance, int showCommand) {
     KeepLibrarySearchToSystemFolder();
     Application& app = Application::Instance();
     app.Initialize(instance);
     app.showMainWindow = false;
-    ended("initialize");
+    StepEnded("initialize");
 
     // The windows live until the program ends. They are created in this
     // order; the main window decides the run mode while it is created,
@@ -24,14 +22,14 @@ int RunProgram(HINSTANCE instance, int showCommand, const std::function<void(con
     TformManager formManager(form1, form2);
     GuardHandler([&] { formManager.Create(); });
     app.SetMainWindow(&formManager);
-    ended("main window");
+    StepEnded("main window");
     GuardHandler([&] { form1.Create(); });
-    ended("name dialog");
+    StepEnded("name dialog");
     GuardHandler([&] { form2.Create(); });
-    ended("info window");
+    StepEnded("info window");
 
     // 0 but after a "/restore" that failed, whose code tells a script why.
     const int exitCode = app.Run(showCommand);
-    ended("run");
+    StepEnded("run");
     return exitCode;
 }

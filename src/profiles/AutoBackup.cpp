@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/FileNames.h"
+#include "common/StartSteps.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
@@ -187,7 +188,10 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
 
 namespace {
 void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
-    if (control.IsDockRunning()) {
+    StepEnded("folder turn");
+    const bool dockRunning = control.IsDockRunning();
+    StepEnded("dock check");
+    if (dockRunning) {
         status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
         return;
     }
@@ -199,6 +203,7 @@ void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status)
             filled = CopyLiveFilesInto(dock, folder, status);
             return filled;
         });
+        StepEnded("generations renewed");
         if (renewed)
             status.StatusSuccess(BackupSucceededText(kNewestGeneration));
         else if (filled)
@@ -208,6 +213,7 @@ void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status)
         status.StatusError(L"Backup failed!");
     }
     control.StartDock();
+    StepEnded("dock started");
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "win/Application.h"
 #include "win/Resources.h"
+#include "common/StartSteps.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileOperations.h"
@@ -106,6 +107,7 @@ void TformManager::FormCreate() {
     // A restore cut off by a crash may have left its temporary copies beside
     // the dock's files.
     RemoveLeftoverCopies(dock_);
+    StepEnded("leftovers");
     statusLog_.Attach(Control(Id::idRichEdit1));
 
     Application& app = Application::Instance();
@@ -131,6 +133,7 @@ void TformManager::FormCreate() {
     // The pane takes its font before its first line.
     PrepareForShowing();
     statusLog_.Reset();
+    StepEnded("status pane");
     app.showMainWindow = true;
     Show();
 }
@@ -141,7 +144,9 @@ void TformManager::FormShow() {
         Application::Instance().Terminate();
         return;
     }
+    StepEnded("dock check");
     RefreshBackupList();
+    StepEnded("list");
     TellWhereDockFilesAre(dock_, *this);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/OwnPath.h"
+#include "common/StartSteps.h"
 #include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "win/AppTitle.h"
@@ -25,7 +26,9 @@ void Application::Initialize(HINSTANCE instance) {
     // The shell's file operations and ShellExecute want a single-threaded
     // apartment on the thread that calls them.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    StepEnded("COM");
     LoadSystemLibrary(L"Msftedit.dll");  // the rich-edit status pane; kept loaded for the program's life
+    StepEnded("rich edit");
     title_ = ApplicationTitle(OwnExecutablePath());
     arguments_ = SplitArguments(::GetCommandLineW());
 
@@ -113,6 +116,7 @@ int Application::Run(int showCommand) {
         });
     }
     if (MainWindowVisible()) ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+    StepEnded("message loop");
     while (PumpMessage()) {
     }
     return exitCode_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/TopDownBitmap.h"
+#include "common/StartSteps.h"
 #include "common/WindowText.h"
 #include "win/Application.h"
 #include "win/CommonControls.h"
@@ -160,28 +161,42 @@ void Form::Create() {
     ::CreateWindowExW(0, spec_.windowClass, spec_.caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 0, 0,
                       app.Handle(), nullptr, app.Module(), this);
     if (!window_) throw std::runtime_error("The window could not be created");
+    StepEnded("window");
     app.AddWindow(*this);
     dpi_ = WindowDpi(window_);
+    // The status pane and whatever else is made with the window lie at
+    // their table places from the start, as the others will.
+    const FormLayout table = LayOutForm(spec_, controls_, dpi_, {}, 0);
     // The window's size, the other controls, their fonts and places, and the
     // icons wait for the first showing: a window that is never shown (all of
     // them in auto mode) never pays for them.
-    MakeControls(true);
+    MakeControls(true, &table);
+    StepEnded("controls made with the window");
     FormCreate();
 }
 
-void Form::MakeControls(bool withWindow) {
-    HWND previous = HWND_TOP;
-    for (const ControlSpec& control : controls_) {
+void Form::MakeControls(bool withWindow, const FormLayout* places) {
+    HWND previous = nullptr;
+    for (size_t index = 0; index < controls_.size(); ++index) {
+        const ControlSpec& control = controls_[index];
         HWND child = Control(control.id);
-        if (!child && control.madeWithWindow == withWindow)
+        if (!child && control.madeWithWindow == withWindow) {
+            const RECT place = places ? places->controls[index] : RECT{};
             child = ::CreateWindowExW(control.exStyle, control.className, control.text,
-                                      WS_CHILD | WS_VISIBLE | control.style, 0, 0, 0, 0, window_,
+                                      WS_CHILD | WS_VISIBLE | control.style, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, window_,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                                       Application::Instance().Module(), nullptr);
+        }
         if (!child) continue;
         // The tab order is the order of the controls among their siblings,
-        // which must be that of the table, whenever each was made.
-        ::SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // which must be that of the table, whenever each was made. A new
+        // control goes behind its siblings, so those made in the table's
+        // order are in place already; one made with the window, before
+        // those ahead of it, is moved.
+        if (::GetWindow(child, GW_HWNDPREV) != previous)
+            ::SetWindowPos(child, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = child;
     }
 }
@@ -190,10 +205,17 @@ void Form::PrepareForShowing() {
     if (prepared_) return;
     prepared_ = true;
     LoadCommonControls();
-    MakeControls(false);
+    StepEnded("common controls");
+    // Made where the table puts them, so that only what a wider text moves
+    // is moved again.
+    const FormLayout table = LayOutForm(spec_, controls_, dpi_, {}, 0);
+    MakeControls(false, &table);
+    StepEnded("controls made");
     PlaceControls();
     SetIcons();
+    StepEnded("icons");
     OnPrepareForShowing();
+    StepEnded("prepared for showing");
 }
 
 void Form::SetIcons() {
@@ -205,28 +227,50 @@ void Form::SetIcons() {
 }
 
 void Form::PlaceControls() {
+    // A hidden window (the first showing) has nothing to redraw.
+    const BOOL redraw = ::IsWindowVisible(window_);
+    widenedLabels_.clear();
     for (const ControlSpec& control : controls_)
         if (HWND child = Control(control.id)) {
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), TRUE);
-            if (IsLabel(control) && IsBold(control.font))
-                Subclass(child, WidenedStrokesProc, 0xB01D, NeedsWidenedStrokes(control) ? 1 : 0);
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font(control.font)), redraw);
+            if (IsLabel(control) && IsBold(control.font)) {
+                const bool widen = NeedsWidenedStrokes(control);
+                if (widen) widenedLabels_.push_back(control.id);
+                Subclass(child, WidenedStrokesProc, 0xB01D, widen ? 1 : 0);
+            }
         }
+    StepEnded("fonts");
     // A text field's margins are measured at its table size, so every
     // control is placed there first.
-    Place(LayOutForm(spec_, controls_, dpi_, {}, 0));
+    PlaceChildren(LayOutForm(spec_, controls_, dpi_, {}, 0));
     MeasuredWidths measured;
     for (const ControlSpec& control : controls_)
         if (const int width = MeasuredWidth(control)) measured[control.id] = width;
+    StepEnded("texts measured");
     Place(LayOutForm(spec_, controls_, dpi_, measured, WorkAreaWidth(window_)));
+    StepEnded("placed");
 }
 
 void Form::Place(const FormLayout& layout) {
-    ::SetWindowPos(window_, nullptr, 0, 0, layout.window.cx, layout.window.cy,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer;
+    ::GetWindowRect(window_, &outer);
+    if (outer.right - outer.left != layout.window.cx || outer.bottom - outer.top != layout.window.cy)
+        ::SetWindowPos(window_, nullptr, 0, 0, layout.window.cx, layout.window.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceChildren(layout);
+}
+
+void Form::PlaceChildren(const FormLayout& layout) {
     for (size_t index = 0; index < controls_.size(); ++index) {
         HWND child = Control(controls_[index].id);
         if (!child) continue;
+        // Each move costs a round to the window manager; a control already
+        // in its place is left there.
         const RECT& place = layout.controls[index];
+        RECT now;
+        ::GetWindowRect(child, &now);
+        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+        if (::EqualRect(&now, &place)) continue;
         ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -238,7 +282,7 @@ int Form::MeasuredWidth(const ControlSpec& control) {
     if (IsLabel(control)) {
         const int width = TextWidth(control.font, control.text, (control.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
         // The second stroke of a widened label reaches one pixel further.
-        return IsBold(control.font) && NeedsWidenedStrokes(control) ? width + 1 : width;
+        return std::ranges::find(widenedLabels_, control.id) != widenedLabels_.end() ? width + 1 : width;
     }
     const auto& column = spec_.column;
     if (std::ranges::find(column.widening, control.id) == column.widening.end() &&
@@ -335,12 +379,15 @@ void Form::Show() {
     PrepareForShowing();
     FormShow();
     if (!shownBefore_) CentreOnDesktop();
+    StepEnded("centred");
     ::ShowWindow(window_, SW_SHOW);
+    StepEnded("shown");
     ::SetForegroundWindow(window_);
     if (!shownBefore_ || !IsOurChild(window_, lastFocus_) || !::IsWindowEnabled(lastFocus_))
         FocusFirstTabStop();
     else
         ::SetFocus(lastFocus_);
+    StepEnded("focus");
     shownBefore_ = true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/UniqueHandle.h"
 #include "win/Layout.h"
@@ -98,12 +99,13 @@ protected:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void MakeControls(bool withWindow);
+    // Makes the controls made with the window (withWindow) or the others,
+    // at their places in places if given, and keeps the table's tab order.
+    void MakeControls(bool withWindow, const FormLayout* places = nullptr);
     // Gives the controls their fonts for the window's DPI, measures their
     // texts in them, and places the controls and sizes the window by
     // LayOutForm.
     void PlaceControls();
-    MeasuredWidths MeasureTexts();
     // The width a control needs for its text, with what the control itself
     // takes around it; 0 for a control whose text is not measured.
     int MeasuredWidth(const ControlSpec& control);
@@ -112,7 +114,9 @@ private:
     // Whether a bold label's face draws its text with no more ink than the
     // regular one, so that its strokes are widened (see Form.cpp).
     bool NeedsWidenedStrokes(const ControlSpec& label);
+    // Sizes the window and places the controls as the layout says.
     void Place(const FormLayout& layout);
+    void PlaceChildren(const FormLayout& layout);
     void CentreOnDesktop();
     void FocusFirstTabStop();
     void SetIcons();
@@ -123,6 +127,7 @@ private:
     UINT dpi_ = 96;
     std::map<FontSpec, UniqueFont> fonts_;  // for the current DPI
     UniqueIcon bigIcon_, smallIcon_;        // the caption's and the taskbar's, for the current DPI
+    std::vector<int> widenedLabels_;        // the bold labels drawn with widened strokes, at the current DPI
     bool prepared_ = false;  // fonts, places and icons made
     bool shownBefore_ = false;
     bool modal_ = false;
