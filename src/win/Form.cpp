@@ -38,6 +38,13 @@ int WorkAreaWidth(HWND window) {
     return monitor.rcWork.right - monitor.rcWork.left;
 }
 
+// Where a window of this outer size lies centred on the desktop's work area.
+POINT CentredOnDesktop(SIZE outer) {
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return {work.left + (work.right - work.left - outer.cx) / 2, work.top + (work.bottom - work.top - outer.cy) / 2};
+}
+
 bool IsOurChild(HWND window, HWND child) { return child && ::IsChild(window, child); }
 
 // Disables every visible and enabled window of this thread but the one
@@ -222,8 +229,10 @@ void Form::SetIcons() {
     const HINSTANCE module = Application::Instance().Module();
     bigIcon_.reset(LoadIconScaledDown(module, IDI_APPICON, SystemMetricForDpi(SM_CXICON, dpi_)));
     smallIcon_.reset(LoadIconScaledDown(module, IDI_APPICON, SystemMetricForDpi(SM_CXSMICON, dpi_)));
-    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    // The small one first: given the large one alone, Wine's window manager
+    // link makes a small one from it, only to have it replaced.
     ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 }
 
 void Form::PlaceControls() {
@@ -254,9 +263,13 @@ void Form::PlaceControls() {
 void Form::Place(const FormLayout& layout) {
     RECT outer;
     ::GetWindowRect(window_, &outer);
-    if (outer.right - outer.left != layout.window.cx || outer.bottom - outer.top != layout.window.cy)
-        ::SetWindowPos(window_, nullptr, 0, 0, layout.window.cx, layout.window.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Before the first showing the window is centred at its new size in the
+    // same move; later it keeps its place.
+    const POINT at = shownBefore_ ? POINT{outer.left, outer.top} : CentredOnDesktop(layout.window);
+    if (outer.right - outer.left != layout.window.cx || outer.bottom - outer.top != layout.window.cy ||
+        outer.left != at.x || outer.top != at.y)
+        ::SetWindowPos(window_, nullptr, at.x, at.y, layout.window.cx, layout.window.cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     PlaceChildren(layout);
 }
 
@@ -352,13 +365,9 @@ int Form::TextWidth(FontSpec font, std::wstring_view text, UINT format) {
 void Form::CentreOnDesktop() {
     RECT outer;
     ::GetWindowRect(window_, &outer);
-    RECT work;
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = CentredOnDesktop({outer.right - outer.left, outer.bottom - outer.top});
+    if (outer.left != at.x || outer.top != at.y)
+        ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::FocusFirstTabStop() {
