@@ -23,7 +23,6 @@
 #include <vssym32.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -148,11 +148,6 @@ goal() { # name unit ours-label base-label bound
 many_extra=$(awk -v a="$(median many_ours ms)" -v b="$(median none_ours ms)" 'BEGIN {printf "%.1f", a - b}')
 bare_extra=$(awk -v a="$(median many_bare ms)" -v b="$(median none_bare ms)" 'BEGIN {printf "%.1f", a - b}')
 
-# Where a start's time goes, step by step (bench/phases.py).
-phases() { # title file moment
-  python3 "$root/bench/phases.py" "$@"
-}
-
 table="$work/table.md"
 {
 echo "Benchmark run of $(date -u '+%Y-%m-%d %H:%M UTC'): $RUNS rounds per case, $PAUSE_MS ms before each run (status log: $STATUS_RUNS runs)"
@@ -197,10 +192,11 @@ printf -- '- 4. Extra time for %s profiles vs the bare enumeration'"'"'s: **%s**
   "$(awk -v r="$(ratio "$many_extra" "$bare_extra")" 'BEGIN { if (r == "n/a") print "no result"; else print (r + 0 <= 3) ? "met" : "missed" }')"
 echo
 echo "Imported DLLs: $dlls"
-phases 'Automatic run' "$work/auto-ours/phases.txt" ended
-phases 'Its floor' "$work/auto-floor/phases.txt" floor-ended
-phases 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop
-phases 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop
+# Where each start's time goes, step by step.
+python3 "$root/bench/phases.py" 'Automatic run' "$work/auto-ours/phases.txt" ended
+python3 "$root/bench/phases.py" 'Its floor' "$work/auto-floor/phases.txt" floor-ended
+python3 "$root/bench/phases.py" 'Interactive start, 20 profiles' "$work/start-20/phases.txt" before-loop
+python3 "$root/bench/phases.py" 'The same window written bare, 20 profiles' "$work/start-20/phases.txt" bare-before-loop
 } | tee "$table"
 echo
 echo "Table: $table"

@@ -218,7 +218,7 @@ void Form::PrepareForShowing() {
     const FormLayout table = LayOutForm(spec_, controls_, dpi_, {}, 0);
     MakeControls(false, &table);
     StepEnded("controls made");
-    PlaceControls();
+    PlaceControls(table);
     SetIcons();
     StepEnded("icons");
     OnPrepareForShowing();
@@ -235,7 +235,7 @@ void Form::SetIcons() {
     ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 }
 
-void Form::PlaceControls() {
+void Form::PlaceControls(const FormLayout& table) {
     // A hidden window (the first showing) has nothing to redraw.
     const BOOL redraw = ::IsWindowVisible(window_);
     widenedLabels_.clear();
@@ -251,7 +251,7 @@ void Form::PlaceControls() {
     StepEnded("fonts");
     // A text field's margins are measured at its table size, so every
     // control is placed there first.
-    PlaceChildren(LayOutForm(spec_, controls_, dpi_, {}, 0));
+    PlaceChildren(table);
     MeasuredWidths measured;
     for (const ControlSpec& control : controls_)
         if (const int width = MeasuredWidth(control)) measured[control.id] = width;
@@ -520,7 +520,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // them new ones; only then may the old ones go.
         auto oldFonts = std::move(fonts_);
         fonts_.clear();
-        PlaceControls();
+        PlaceControls(LayOutForm(spec_, controls_, dpi_, {}, 0));
         SetIcons();
         OnDpiChanged();
         ::InvalidateRect(window_, nullptr, TRUE);

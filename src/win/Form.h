@@ -103,9 +103,9 @@ private:
     // at their places in places if given, and keeps the table's tab order.
     void MakeControls(bool withWindow, const FormLayout* places = nullptr);
     // Gives the controls their fonts for the window's DPI, measures their
-    // texts in them, and places the controls and sizes the window by
-    // LayOutForm.
-    void PlaceControls();
+    // texts in them at their places in table (the form's table at that
+    // DPI), and places the controls and sizes the window by LayOutForm.
+    void PlaceControls(const FormLayout& table);
     // The width a control needs for its text, with what the control itself
     // takes around it; 0 for a control whose text is not measured.
     int MeasuredWidth(const ControlSpec& control);
