@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "common/Text.h"
+#include "support/UnmanagedWindows.h"
 
 ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
                            bool waitForInputIdle) {
+    LeaveProgramWindowsUnmanaged();
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
