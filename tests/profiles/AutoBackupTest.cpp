@@ -338,11 +338,11 @@ bool RunBelowWine(const wchar_t* program, const std::wstring& options, std::init
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return false;
-    ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
-    return true;
+    // Wine fills in no handles for a program of the system below it: what
+    // the structure holds then is not ours to close, and closing it could
+    // close one of this test program's own handles, its standard output.
+    return ::CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started) != FALSE;
 }
 
 bool IsFolderLink(const std::wstring& path) {

@@ -71,8 +71,9 @@ std::optional<int> RunMachineCommand(const std::string& command) {
     if (!::CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &started))
         return std::nullopt;
-    if (started.hProcess) ::CloseHandle(started.hProcess);
-    if (started.hThread) ::CloseHandle(started.hThread);
+    // Wine fills in no handles for a program of the system below it: what
+    // the structure holds then is not ours to close (it could be one of the
+    // test program's own handles, its standard output).
     if (!WaitUntil([&] { return FileExists(status); }, std::chrono::seconds(30))) return std::nullopt;
     const auto text = ReadFileBytes(status);
     ::DeleteFileW(status.c_str());
