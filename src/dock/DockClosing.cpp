@@ -40,16 +40,32 @@ std::vector<ProcessImage> HoldRunningProcesses(std::vector<UniqueHandle>& handle
     return images;
 }
 
-void PostCloseToWindowsOf(const std::vector<DWORD>& processIds) {
+// What came of the close requests.
+struct CloseRequests {
+    int delivered = 0;
+    int refused = 0;  // with access denied
+};
+
+CloseRequests PostCloseToWindowsOf(const std::vector<DWORD>& processIds, PostMessageCall post) {
+    struct Search {
+        const std::vector<DWORD>& ids;
+        PostMessageCall post;
+        CloseRequests requests;
+    } search{processIds, post, {}};
     ::EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
-            const auto& ids = *reinterpret_cast<const std::vector<DWORD>*>(context);
+            auto& s = *reinterpret_cast<Search*>(context);
             DWORD owner = 0;
             ::GetWindowThreadProcessId(window, &owner);
-            if (std::find(ids.begin(), ids.end(), owner) != ids.end()) ::PostMessageW(window, WM_CLOSE, 0, 0);
+            if (std::find(s.ids.begin(), s.ids.end(), owner) == s.ids.end()) return TRUE;
+            if (s.post(window, WM_CLOSE, 0, 0))
+                ++s.requests.delivered;
+            else if (::GetLastError() == ERROR_ACCESS_DENIED)
+                ++s.requests.refused;
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&processIds));
+        reinterpret_cast<LPARAM>(&search));
+    return search.requests;
 }
 }  // namespace
 
@@ -65,7 +81,7 @@ std::vector<ProcessImage> RunningProcessImages() {
     return HoldRunningProcesses(handles);
 }
 
-ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs) {
+ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs, PostMessageCall post) {
     // Each process is held from before its path is read until the wait has
     // ended, so that the close request and the wait are for that process
     // and not for another that its id might pass to. The program folder
@@ -93,7 +109,14 @@ ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD time
     // yet to ask; it is ready once it waits for input, within the same wait.
     // A process that cannot be asked returns at once.
     for (HANDLE process : processes) ::WaitForInputIdle(process, timeLeft());
-    PostCloseToWindowsOf(ids);
+    const CloseRequests requests = PostCloseToWindowsOf(ids, post);
+    // Windows lets no program that is not elevated post to one that is; a
+    // wait would only tell after ten seconds that the dock did not close.
+    if (requests.refused > 0 && requests.delivered == 0) {
+        closed.anyStillRunning = true;
+        closed.refusedAsElevated = true;
+        return closed;
+    }
 
     for (HANDLE process : processes) {
         if (::WaitForSingleObject(process, timeLeft()) == WAIT_OBJECT_0)

@@ -27,8 +27,15 @@ std::vector<DWORD> ProcessesRunningFrom(const std::vector<ProcessImage>& process
 // Every process of the system's process snapshot with its executable's path.
 std::vector<ProcessImage> RunningProcessImages();
 
+// How a close request is posted to a window: PostMessageW, or a test's own.
+using PostMessageCall = BOOL(WINAPI*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Posts WM_CLOSE to every top-level window of every process running from
 // executable, once each is ready for input (a dock that is still starting
 // has no window yet), and waits, timeoutMs at most in all, for all of them
-// to end; says whether any of them ended and whether any did not.
-ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs);
+// to end; says whether any of them ended and whether any did not. When
+// Windows refused every request with access denied (the dock runs as
+// administrator and we do not) and none was delivered, nothing is waited
+// for: the docks run on and the result says so.
+ClosedDocks CloseProcessesRunningFrom(const std::wstring& executable, DWORD timeoutMs,
+                                      PostMessageCall post = ::PostMessageW);

@@ -7,6 +7,10 @@
 struct ClosedDocks {
     bool anyEnded = false;        // a dock of the folder ran and has ended
     bool anyStillRunning = false;  // a dock of the folder was asked and has not ended
+    // Windows refused every close request to the folder's docks as it refuses
+    // messages from a program that is not elevated to one that is: a dock
+    // run as administrator cannot be asked by us, and was not waited for.
+    bool refusedAsElevated = false;
 };
 
 class DockControl {

@@ -57,13 +57,15 @@ class RenameJournal {
 public:
     RenameJournal() { done_.reserve(4); }
     bool Move(const std::wstring& from, const std::wstring& to) {
-        if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+        if (!RenameOnDisk(from, to)) return false;
         done_.emplace_back(&from, &to);
         return true;
     }
     void Undo() {
-        for (auto step = done_.rbegin(); step != done_.rend(); ++step)
-            ::MoveFileExW(step->second->c_str(), step->first->c_str(), MOVEFILE_WRITE_THROUGH);
+        for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
+            const CleanUpTries cleanUp;
+            RenameOnDisk(*step->second, *step->first);
+        }
         done_.clear();
     }
 
@@ -91,7 +93,7 @@ bool HoldsCompleteGeneration(const std::wstring& folder) {
 void CleanUpAfterEarlierRun(const Generations& folders) {
     if (Exists(folders.trash)) {
         const std::wstring& oldest = folders.Oldest();
-        if (!Exists(oldest) && ::MoveFileExW(folders.trash.c_str(), oldest.c_str(), MOVEFILE_WRITE_THROUGH))
+        if (!Exists(oldest) && RenameOnDisk(folders.trash, oldest))
             SetHidden(oldest, false);
         else
             RemoveFolderTree(folders.trash);
@@ -99,7 +101,7 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
     if (!Exists(folders.first) && Exists(folders.staging) && HoldsCompleteGeneration(folders.staging)) {
         RemoveTemporaryCopies(folders.staging, kProfileFileSet);
         SetHidden(folders.staging, false);
-        ::MoveFileExW(folders.staging.c_str(), folders.first.c_str(), MOVEFILE_WRITE_THROUGH);
+        RenameOnDisk(folders.staging, folders.first);
     }
     for (const std::wstring* ours : {&folders.staging, &folders.copy})
         if (!ours->empty() && Exists(*ours)) RemoveFolderTree(*ours);
@@ -124,6 +126,7 @@ bool ShiftGenerations(const Generations& folders) {
         CreateFolder(folders.copy);
         SetHidden(folders.copy, true);
         if (!CopyFolderSafely(folders.second, folders.copy)) {
+            const CleanUpTries cleanUp;
             RemoveFolderTree(folders.copy);
             return false;
         }
@@ -152,6 +155,7 @@ bool ShiftGenerations(const Generations& folders) {
     if (!shifted) {
         journal.Undo();
         SetHidden(folders.Oldest(), false);
+        const CleanUpTries cleanUp;
         if (!folders.copy.empty() && Exists(folders.copy)) RemoveFolderTree(folders.copy);
         return false;
     }
@@ -182,12 +186,16 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
             !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
         renewed = othersCopied && ShiftGenerations(folders);
     }
-    if (Exists(folders.staging)) RemoveFolderTree(folders.staging);
+    if (Exists(folders.staging)) {
+        const CleanUpTries cleanUp;
+        RemoveFolderTree(folders.staging);
+    }
     return renewed;
 }
 
 namespace {
 void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
+    const HeldFileWaits waits;
     StepEnded("folder turn");
     const bool dockRunning = control.IsDockRunning();
     StepEnded("dock check");

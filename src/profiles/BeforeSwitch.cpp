@@ -27,6 +27,7 @@ bool AnyLiveFile(const DockFolder& dock) {
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
 
 KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
+    const HeldFileWaits waits;
     try {
         if (SameFileName(name, kBeforeSwitchName) || RestoreChangesNothing(dock, name, scope) || !AnyLiveFile(dock))
             return KeepResult::NothingToKeep;

@@ -4,13 +4,97 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "common/Shell.h"
 #include "common/UniqueHandle.h"
+#include "common/WaitCursor.h"
 
 namespace {
+// The running operation's time to wait for held files; none outside every
+// operation.
+HeldFileTime* gTimeInUse = nullptr;
+
+DiskCalls& Calls() {
+    static DiskCalls calls = DiskCalls::System();
+    return calls;
+}
+
+// The first pause is short: most holders let go within milliseconds.
+constexpr DWORD kFirstPauseMs = 2;
+constexpr DWORD kLongestPauseMs = 250;
+
+// What access denied means to a call: where the path exists, another
+// program holding it; where the call makes a new file, most likely a folder
+// that may not be written, which is tried as long but is not told as a held
+// file.
+enum class Denied { MaybeHeld, NotHeld };
+
+// Runs call until it works, until it fails with an error that no waiting
+// mends (or one that deniedForGood says is final), or until the time to
+// wait is spent. call says whether it worked and leaves its error for
+// GetLastError, where the last try's error is left too.
+bool Patiently(const std::function<bool()>& call, const std::function<bool(DWORD)>& deniedForGood = {},
+               Denied denied = Denied::MaybeHeld) {
+    if (call()) return true;
+    HeldFileTime ownTime{kCleanUpWaitMs, false};
+    HeldFileTime& time = gTimeInUse ? *gTimeInUse : ownTime;
+    DWORD error = ::GetLastError();
+    bool worked = false;
+    {
+        std::optional<WaitCursor> hourglass;
+        for (DWORD pause = kFirstPauseMs; MayBeHeldByAnother(error) && !(deniedForGood && deniedForGood(error));
+             pause = std::min(pause * 2, kLongestPauseMs)) {
+            if (time.leftMs == 0) {
+                time.stayedHeld = time.stayedHeld || error != ERROR_ACCESS_DENIED || denied == Denied::MaybeHeld;
+                break;
+            }
+            if (!hourglass) hourglass.emplace();
+            const DWORD wait = std::min(pause, time.leftMs);
+            Calls().pause(wait);
+            time.leftMs -= wait;
+            if ((worked = call())) break;
+            error = ::GetLastError();
+        }
+    }
+    if (!worked) ::SetLastError(error);
+    return worked;
+}
+
+// Access denied that no waiting mends: path is read-only, or a folder where
+// a file is meant (or a file where a folder is).
+bool DeniedForGood(const std::wstring& path, DWORD error, bool folderMeant) {
+    if (error != ERROR_ACCESS_DENIED) return false;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           ((attributes & FILE_ATTRIBUTE_READONLY) || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folderMeant);
+}
+
+UniqueFileHandle OpenPatiently(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    UniqueFileHandle handle;
+    Patiently(
+        [&] {
+            handle.reset(Calls().openFile(path.c_str(), access, share, disposition, flags));
+            return static_cast<bool>(handle);
+        },
+        [&](DWORD error) { return DeniedForGood(path, error, false); },
+        disposition == CREATE_NEW ? Denied::NotHeld : Denied::MaybeHeld);
+    return handle;
+}
+
+// Opened for copying its bytes: others may read it meanwhile, nobody may
+// write it, so that no half-written state is read.
+UniqueFileHandle OpenToRead(const std::wstring& path) {
+    return OpenPatiently(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+bool RemoveFolderOnDisk(const std::wstring& folder) {
+    return Patiently([&] { return Calls().removeFolder(folder.c_str()) != FALSE; },
+                     [&](DWORD error) { return DeniedForGood(folder, error, true); });
+}
+
 constexpr std::wstring_view kTemporaryMark = L".~";
 constexpr std::wstring_view kTemporaryEnd = L".partial";
 constexpr std::size_t kTagDigits = 8;
@@ -39,8 +123,7 @@ UniqueFileHandle CreateTemporaryBeside(const std::wstring& to, std::wstring& tem
     unsigned tag = ::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount();
     for (int attempt = 0; attempt < 16; ++attempt, tag = tag * 1103515245u + 12345u) {
         temporaryPath = folder + TemporaryNameFor(file, tag);
-        UniqueFileHandle handle(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueFileHandle handle = OpenPatiently(temporaryPath, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (handle || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
     return UniqueFileHandle();
@@ -76,18 +159,68 @@ bool RemoveLiteralTree(const std::wstring& folder) {
         ClearReadOnly(path, entry.attributes);
         bool removed;
         if (!entry.IsFolder())
-            removed = ::DeleteFileW(path.c_str()) != FALSE;
+            removed = DeleteFileOnDisk(path);
         else if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            removed = ::RemoveDirectoryW(path.c_str()) != FALSE;  // the link only
+            removed = RemoveFolderOnDisk(path);  // the link only
         else
             removed = RemoveLiteralTree(path);
         allRemoved = allRemoved && removed;
         return true;
     });
-    return ::RemoveDirectoryW(folder.c_str()) != FALSE && allRemoved;
+    // With something left in it the folder cannot go; nothing to wait for.
+    return allRemoved && RemoveFolderOnDisk(folder);
 }
 
 }  // namespace
+
+bool MayBeHeldByAnother(DWORD error) {
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DIR_NOT_EMPTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HeldFileWaits::HeldFileWaits(DWORD waitMs) : own_{waitMs, false}, previous_(gTimeInUse) {
+    if (!gTimeInUse) gTimeInUse = &own_;
+    used_ = gTimeInUse;
+}
+
+HeldFileWaits::HeldFileWaits(DWORD waitMs, OwnTime) : own_{waitMs, false}, used_(&own_), previous_(gTimeInUse) {
+    gTimeInUse = &own_;
+}
+
+HeldFileWaits::~HeldFileWaits() { gTimeInUse = previous_; }
+
+DiskCalls DiskCalls::System() {
+    return {
+        [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+            return ::CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+        },
+        ::MoveFileExW,
+        ::DeleteFileW,
+        ::RemoveDirectoryW,
+        ShellFileOperation,
+        ::Sleep,
+    };
+}
+
+ScopedDiskCalls::ScopedDiskCalls(DiskCalls calls) : previous_(std::exchange(Calls(), std::move(calls))) {}
+
+ScopedDiskCalls::~ScopedDiskCalls() { Calls() = std::move(previous_); }
+
+bool RenameOnDisk(const std::wstring& from, const std::wstring& to) {
+    return Patiently([&] { return Calls().moveFile(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
+}
+
+bool DeleteFileOnDisk(const std::wstring& path) {
+    return Patiently([&] { return Calls().deleteFile(path.c_str()) != FALSE; },
+                     [&](DWORD error) { return DeniedForGood(path, error, false); });
+}
 
 // Windows no longer tidies a literal path, so the folder it lies in is made
 // full first.
@@ -127,8 +260,7 @@ StagedCopy::StagedCopy(const std::wstring& from, const std::wstring& to) : desti
     const DWORD attributes = ::GetFileAttributesW(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return;
-    UniqueFileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueFileHandle source = OpenToRead(from);
     if (!source) return;
     UniqueFileHandle target = CreateTemporaryBeside(to, temporary_);
     if (!target) {
@@ -144,14 +276,22 @@ StagedCopy::StagedCopy(StagedCopy&& other) noexcept
       ready_(std::exchange(other.ready_, false)) {}
 
 StagedCopy::~StagedCopy() {
-    if (!temporary_.empty()) ::DeleteFileW(temporary_.c_str());
+    if (temporary_.empty()) return;
+    // One a scanner still holds keeps its name of ours and goes next time.
+    const CleanUpTries cleanUp;
+    DeleteFileOnDisk(temporary_);
 }
 
 bool StagedCopy::Commit() {
     if (!ready_) return false;
     ready_ = false;
-    if (!::MoveFileExW(temporary_.c_str(), destination_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return false;  // the destructor removes the temporary file
+    const bool replaced = Patiently(
+        [&] {
+            return Calls().moveFile(temporary_.c_str(), destination_.c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        },
+        [&](DWORD error) { return DeniedForGood(destination_, error, false); });
+    if (!replaced) return false;  // the destructor removes the temporary file
     temporary_.clear();
     return true;
 }
@@ -159,12 +299,8 @@ bool StagedCopy::Commit() {
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to) { return StagedCopy(from, to).Commit(); }
 
 bool SameFileContents(const std::wstring& first, const std::wstring& second) {
-    auto open = [](const std::wstring& path) {
-        return UniqueFileHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    };
-    const UniqueFileHandle a = open(first);
-    const UniqueFileHandle b = open(second);
+    const UniqueFileHandle a = OpenToRead(first);
+    const UniqueFileHandle b = OpenToRead(second);
     LARGE_INTEGER sizeA{}, sizeB{};
     if (!a || !b || !::GetFileSizeEx(a.get(), &sizeA) || !::GetFileSizeEx(b.get(), &sizeB) ||
         sizeA.QuadPart != sizeB.QuadPart)
@@ -196,8 +332,12 @@ void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstr
             return IsTemporaryCopyOf(entry.name, file);
         });
         // One that another copy of the program is still writing is held
-        // open, cannot be removed, and stays.
-        if (ours) ::DeleteFileW(JoinPath(folder, entry.name).c_str());
+        // open, cannot be removed, and stays; so does one a scanner holds
+        // beyond the short tries of a clean-up.
+        if (ours) {
+            const CleanUpTries cleanUp;
+            DeleteFileOnDisk(JoinPath(folder, entry.name));
+        }
         return true;
     });
 }
@@ -240,7 +380,21 @@ bool DeleteFolder(const std::wstring& path) {
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-    return ShellFileOperation(operation) == 0;
+    // On Windows the shell asks the user about a file in use; one who
+    // cancelled is not asked again. Where it reports the file in use without
+    // asking (Wine does), it is tried again like every other call; it removes
+    // what it can at each try.
+    return Patiently([&] {
+        operation.fAnyOperationsAborted = FALSE;
+        const int result = Calls().shellFileOperation(operation);
+        if (result == 0) return true;
+        // The shell's own code for a source it may not touch means the same.
+        constexpr int kShellAccessDenied = 0x78;
+        ::SetLastError(operation.fAnyOperationsAborted ? ERROR_CANCELLED
+                       : result == kShellAccessDenied ? ERROR_ACCESS_DENIED
+                                                      : static_cast<DWORD>(result));
+        return false;
+    });
 }
 
 bool RemoveFolderTree(const std::wstring& folder) {
@@ -249,6 +403,6 @@ bool RemoveFolderTree(const std::wstring& folder) {
     const DWORD attributes = ::GetFileAttributesW(literal.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     ClearReadOnly(literal, attributes);
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ::RemoveDirectoryW(literal.c_str()) != FALSE;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveFolderOnDisk(literal);
     return RemoveLiteralTree(literal);
 }

@@ -44,8 +44,10 @@ void RemoveAbandonedBackupFolders(const DockFolder& dock) {
     for (const std::wstring& profiles : dock.AllProfiles())
         ForEachEntry(profiles, [&](const FolderEntry& entry) {
             const auto owner = BackupFolderOwner(entry.name);
-            if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner)))
+            if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner))) {
+                const CleanUpTries cleanUp;
                 RemoveFolderTree(profiles + std::wstring(entry.name));
+            }
             return true;
         });
 }
@@ -62,8 +64,11 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusS
     // Shown before it is named: cut off in between, the list still leaves
     // it out by its name, and a profile is never left hidden.
     SetHidden(folder, false);
-    if (::MoveFileExW(folder.c_str(), profile.c_str(), MOVEFILE_WRITE_THROUGH)) return allCopied;
-    RemoveFolderTree(folder);
+    if (RenameOnDisk(folder, profile)) return allCopied;
+    {
+        const CleanUpTries cleanUp;
+        RemoveFolderTree(folder);
+    }
     status.StatusError(L"Backup failed!");
     return false;
 }
@@ -107,6 +112,7 @@ bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
 }  // namespace
 
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    const HeldFileWaits waits;
     try {
         // The name may have been pasted past the dialog's key filter; it must
         // be one plain folder under "profiles" before anything is created.
@@ -135,6 +141,7 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 }
 
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
+    const HeldFileWaits waits;
     try {
         // Every file of the scope is copied beside its live file first; only
         // then do the live files change, one rename each, so that a restore
@@ -178,6 +185,7 @@ void RemoveLeftoverCopies(const DockFolder& dock) {
 }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    const HeldFileWaits waits;
     try {
         // Nothing but one folder directly under "profiles" can ever be
         // removed.

@@ -60,9 +60,15 @@ std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring
 constexpr wchar_t kNothingChanged[] = L" Nothing was changed.";
 constexpr wchar_t kNotStarted[] = L"\nTessarine could not be started. Please start it yourself.";
 constexpr wchar_t kNotStartedAgain[] = L"\nTessarine could not be started again. Please start it yourself.";
+// After the lines of files that could not be copied, when one of them was
+// held by another program for all the time the switch could wait.
+constexpr wchar_t kHeldByAnother[] = L"\nAnother program (a virus scanner or a sync client, say) kept a file open. "
+                                     L"Trying again in a moment usually works.";
 
 SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::optional<RestoreScope> scope,
                           DockControl& control, StatusSink& status) {
+    const HeldFileWaits waits;
+    auto heldAdvice = [&] { return waits.FileStayedHeld() ? kHeldByAnother : L""; };
     CollectingStatus collected(status);
     bool dockClosed = false;
     bool dockStarted = false;
@@ -104,6 +110,13 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
 
         const ClosedDocks closed = control.CloseDock();
         dockClosed = closed.anyEnded;
+        // Running it as administrator too would be no advice: under Program
+        // Files an elevated dock reads its own folder, not the per-user copy.
+        if (closed.refusedAsElevated) {
+            status.ShowMessage(L"Tessarine runs as administrator, so this program cannot ask it to close. "
+                               L"Close Tessarine, then try again.");
+            return SwitchResult::DockStillRunning;
+        }
         // A dock of this folder that did not end, which the close step knows
         // by its path, or any the usual detection finds, as for the window's
         // restore (one of another folder counts too): each may write its
@@ -123,7 +136,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
             std::wstring text = L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current "
                                 L"files could not be kept in the profile " + Quoted(kBeforeSwitchName) + L" first:";
             for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
-            status.ShowMessage(text + L"\nNothing was restored, and Tessarine has been started.");
+            status.ShowMessage(text + L"\nNothing was restored, and Tessarine has been started." + heldAdvice());
             return SwitchResult::NotKept;
         }
 
@@ -139,7 +152,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
             text = L"The profile " + Quoted(name) + L" was not restored completely:";
             for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
         }
-        status.ShowMessage(text + (started ? L"\nTessarine has been started." : kNotStarted));
+        status.ShowMessage(text + (started ? L"\nTessarine has been started." : kNotStarted) + heldAdvice());
         return started ? SwitchResult::RestoreFailed : SwitchResult::DockNotStarted;
     } catch (...) {
         std::wstring text = L"The profile " + Quoted(name) + L" could not be restored: " + RunTimeErrorText();

@@ -61,19 +61,28 @@ TEST(RunningProcessImages, ListsThisTestProgramWithItsFullPath) {
 
 // The stand-in dock of a folder asked to close for real: the close step says
 // whether a dock of the folder ended and whether one did not, which the
-// switch needs when the detection by name would miss it.
+// switch needs when the detection by name would miss it. A dock run as
+// administrator is laid out by refusing the close requests as Windows
+// refuses messages from a program that is not elevated to one that is.
 struct ClosingCase {
     const char* what;
     const wchar_t* arguments;  // the dock's, or null: no dock runs
+    bool runsElevated;
     bool ended;
     bool stillRunning;
 };
 
 const ClosingCase kClosings[] = {
-    {"no dock runs", nullptr, false, false},
-    {"a dock that closes", L"", true, false},
-    {"a dock that refuses to close", L"/refuse-close", false, true},
+    {"no dock runs", nullptr, false, false, false},
+    {"a dock that closes", L"", false, true, false},
+    {"a dock that refuses to close", L"/refuse-close", false, false, true},
+    {"a dock run as administrator", L"", true, false, true},
 };
+
+BOOL WINAPI RefusedAsToAnElevatedWindow(HWND, UINT, WPARAM, LPARAM) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
 
 class ClosingRealDocks : public testing::TestWithParam<ClosingCase> {};
 
@@ -87,9 +96,14 @@ TEST_P(ClosingRealDocks, SayWhetherADockEndedAndWhetherOneDidNot) {
         dock.emplace(exe, c.arguments, folder.Path(), false);
         ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock->Id(), true).empty(); }));
     }
-    const ClosedDocks closed = CloseProcessesRunningFrom(exe, 5000);
+    const auto start = std::chrono::steady_clock::now();
+    const ClosedDocks closed =
+        CloseProcessesRunningFrom(exe, 5000, c.runsElevated ? RefusedAsToAnElevatedWindow : ::PostMessageW);
     EXPECT_EQ(closed.anyEnded, c.ended);
     EXPECT_EQ(closed.anyStillRunning, c.stillRunning);
+    EXPECT_EQ(closed.refusedAsElevated, c.runsElevated);
+    // A request that could not be delivered is not waited for.
+    if (c.runsElevated) EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     if (dock) {
         EXPECT_EQ(dock->WaitForExit(0ms).has_value(), c.ended) << "the dock's state is not what was said";
     }

@@ -31,6 +31,7 @@ struct Docks {
     bool otherRunning;
     bool detectionSeesOurs = true;
     bool startFails = false;
+    bool runsElevated = false;  // ours runs as administrator: it cannot be asked to close
 };
 constexpr Docks kNoDock{false, false, false};
 constexpr Docks kClosing{true, true, false};
@@ -40,6 +41,7 @@ constexpr Docks kClosingAndOtherFolder{true, true, true};
 constexpr Docks kRefusingUnseen{true, false, false, false};
 constexpr Docks kNoDockAndNoStart{false, false, false, true, true};
 constexpr Docks kClosingAndOtherFolderAndNoStart{true, true, true, true, true};
+constexpr Docks kElevated{true, false, false, true, false, true};
 
 using Tags = std::vector<std::string>;  // the live files' tags, in kProfileFileSet's order
 const Tags kOld{"live", "live", "live"};
@@ -70,6 +72,7 @@ public:
     ClosedDocks CloseDock() override {
         calls.push_back("close");
         if (!docks_.oursRunning) return {};
+        if (docks_.runsElevated) return {false, true, true};
         if (!docks_.oursCloses) return {false, true};
         docks_.oursRunning = false;
         return {true, false};
@@ -130,6 +133,9 @@ const SwitchCase kCases[] = {
      kStillRunning},
     {"ours does not close and the usual detection misses it", L"work", kComplete, kRefusingUnseen, {},
      SwitchResult::DockStillRunning, {"close"}, kOld, kStillRunning},
+    {"ours runs as administrator: not asked, not waited for", L"work", kComplete, kElevated, {},
+     SwitchResult::DockStillRunning, {"close"}, kOld,
+     L"Tessarine runs as administrator, so this program cannot ask it to close. Close Tessarine, then try again."},
     {"a dock of another folder runs", L"work", kComplete, kOtherFolder, {}, SwitchResult::DockStillRunning,
      {"close"}, kOld, kStillRunning},
     {"ours closes but another folder's runs: ours starts again", L"work", kComplete, kClosingAndOtherFolder, {},

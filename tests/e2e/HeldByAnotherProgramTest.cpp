@@ -1,0 +1,223 @@
+// The real program while another program holds one of the files it works
+// on, the way a virus scanner (reading, not sharing the delete) or a sync
+// client (writing, sharing the reading) holds a file it has just seen. Wine
+// refuses the same calls as Windows does here: a rename onto the held file,
+// its rename and its delete, and an open for reading while it is written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Text.h"
+#include "dock/DockDetection.h"
+#include "support/CaseNames.h"
+#include "support/DockStarts.h"
+#include "support/LockedFile.h"
+#include "support/ManagerDriver.h"
+#include "support/NewProcesses.h"
+#include "support/Processes.h"
+#include "support/RunWatch.h"
+#include "support/TempDockFolder.h"
+#include "ui/TessarineProfileManager.h"
+
+namespace {
+using namespace std::chrono_literals;
+using Tags = std::vector<std::string>;
+const Tags kLive{"live", "live", "live"};
+const Tags kSaved{"saved", "saved", "saved"};
+constexpr auto kMoment = 1500ms;
+
+constexpr wchar_t kHeldAdvice[] =
+    L"\nAnother program (a virus scanner or a sync client, say) kept a file open. Trying again in a moment usually "
+    L"works.";
+
+// Every entry of the dock folder that carries a name of ours: a temporary
+// copy or a working folder.
+std::vector<std::wstring> OursLeft(const TempDockFolder& folder) {
+    std::vector<std::wstring> ours;
+    for (const std::wstring& entry : TreeListing(folder.Path()))
+        if (entry.find(L".partial") != std::wstring::npos || entry.find(L"~") != std::wstring::npos)
+            ours.push_back(entry);
+    return ours;
+}
+
+// A dock folder with the program, the stand-in dock, the live files "live",
+// the profile "work" saved as "saved" and three automatic generations.
+class HeldFileScene : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"Tessarine.exe");
+        folder_.WriteLiveFiles("live");
+        folder_.WriteProfile(L"work", "saved");
+        folder_.WriteProfile(L"autobackup-1", "one");
+        folder_.WriteProfile(L"autobackup-2", "two");
+        folder_.WriteProfile(L"autobackup-3", "three");
+    }
+
+    // Starts our dock and returns once its window shows.
+    void StartDock() {
+        dock_.emplace(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
+        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+    }
+
+    // Runs the program without a window, answers its message boxes, and
+    // gives the exit code, the boxes' texts and how long the run took.
+    struct Run {
+        std::optional<DWORD> exitCode;
+        std::vector<std::wstring> messages;
+        std::chrono::milliseconds took;
+    };
+    Run RunCommand(const std::wstring& arguments) {
+        const auto start = std::chrono::steady_clock::now();
+        ChildProcess program(folder_.Path() + L"TessarineProfileManager.exe", arguments, folder_.Path(), false);
+        Run run;
+        const RunSeen seen = WatchRun(program, [&](HWND box) {
+            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            run.messages.push_back(MessageBoxText(box));
+            PressOk(box);
+        });
+        if (run.messages.empty())
+            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
+        run.exitCode = seen.exitCode;
+        return run;
+    }
+
+    std::wstring Live(std::wstring_view file) const { return folder_.Dock().LiveFile(file); }
+    std::wstring Saved(std::wstring_view name, std::wstring_view file) const {
+        return folder_.Dock().Profile(name) + L"\\" + std::wstring(file);
+    }
+
+    NewProcessesEnder started_{{L"Tessarine.exe"}};
+    TempDockFolder folder_;
+    std::optional<ChildProcess> dock_;
+};
+
+// Held for a moment (1.5 s), from just before the run: each ends as if
+// nothing had been held.
+TEST_F(HeldFileScene, RestoreCommandWaitsForALiveFileAScannerReads) {
+    StartDock();
+    LockedFile held(Live(L"Settings.xml"), Holder::Scanner, kMoment);
+    const Run run = RunCommand(L"/restore work");
+
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{});
+    EXPECT_TRUE(held.WaitUntilLetGo(5s));
+    EXPECT_EQ(folder_.LiveTags(), kSaved);
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+TEST_F(HeldFileScene, TheSwitchsKeepWaitsForALiveFileASyncClientWrites) {
+    StartDock();
+    LockedFile held(Live(L"DockItems.xml"), Holder::Writer, kMoment);
+    const Run run = RunCommand(L"/restore work");
+
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{});
+    EXPECT_EQ(folder_.LiveTags(), kSaved);
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+TEST_F(HeldFileScene, TheAutomaticRunWaitsForTheOldestGenerationAScannerReads) {
+    LockedFile held(Saved(L"autobackup-3", L"Settings.xml"), Holder::Scanner, kMoment);
+    const Run run = RunCommand(L"/auto");
+
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{});
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-1"), kLive);
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-2"), (Tags{"one", "one", "one"}));
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-3"), (Tags{"two", "two", "two"}));
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
+    ManagerDriver manager(folder_);
+    const HWND list = manager.MainControl(TformManager::idListBox1);
+    const size_t linesAtStart = manager.StatusLines().size();
+
+    // Restore: the live settings held.
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idRadio2));
+    {
+        LockedFile held(Live(L"Settings.xml"), Holder::Scanner, kMoment);
+        ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idBtRestore));
+    }
+    EXPECT_EQ(folder_.LiveTags(), kSaved);
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+
+    // Delete: a file of the profile held.
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    {
+        LockedFile held(Saved(L"work", L"Settings.xml"), Holder::Scanner, kMoment);
+        ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idBtDelete));
+    }
+    EXPECT_FALSE(FolderExists(folder_.Dock().Profile(L"work")));
+
+    const std::vector<std::wstring> lines = manager.StatusLines();
+    const std::vector<std::wstring> added(lines.begin() + static_cast<std::ptrdiff_t>(linesAtStart), lines.end());
+    EXPECT_EQ(added, (std::vector<std::wstring>{L"* Profile restored.", L"* 1 profile deleted",
+                                                 L"* 3 Backups loaded."}));
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+// Held for the whole run: the failure is told within the time an operation
+// may wait, and once the holder lets go every file is whole, the live and
+// saved ones as before (or restored), and nothing of ours is in sight.
+struct WholeRunCase {
+    const char* what;
+    std::wstring_view heldFile;
+    Holder holder;
+    DWORD exitCode;
+    Tags liveAfter;
+    Tags keptAfter;
+    std::wstring message;
+};
+
+const WholeRunCase kWholeRuns[] = {
+    {"a live file a scanner reads cannot be replaced", L"Settings.xml", Holder::Scanner, 6,
+     Tags{"saved", "saved", "live"}, kLive,
+     L"The profile \"work\" was not restored completely:\nRestore of Settings.xml failed!\nTessarine has been "
+     L"started." + std::wstring(kHeldAdvice)},
+    {"a live file a sync client writes cannot be kept", L"DockItems.xml", Holder::Writer, 8, kLive, Tags{},
+     L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the profile "
+     L"\"before-switch\" first:\nBackup of DockItems.xml failed!\nNothing was restored, and Tessarine has been "
+     L"started." + std::wstring(kHeldAdvice)},
+};
+
+class HeldForTheWholeRun : public HeldFileScene, public testing::WithParamInterface<WholeRunCase> {};
+
+TEST_P(HeldForTheWholeRun, TheFailureIsToldWithinTheBoundAndNothingIsLost) {
+    const WholeRunCase& c = GetParam();
+    StartDock();
+    const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+    const Run run = [&] {
+        LockedFile held(Live(c.heldFile), c.holder);
+        return RunCommand(L"/restore work");
+    }();
+
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(c.exitCode));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{c.message});
+    // Closing the stand-in dock and copying take well under a second; the
+    // rest is the wait for the held file.
+    EXPECT_LT(run.took, 4000ms + 3000ms) << "the switch waited too long";
+    EXPECT_GE(run.took, 4000ms) << "the switch gave up before its time";
+    EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), c.keptAfter);
+    EXPECT_EQ(WithoutProfile(TreeWithBytes(folder_.Dock().Profiles()), L"before-switch"), profilesBefore);
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldForTheWholeRun, testing::ValuesIn(kWholeRuns), NamedByWhat());
+}  // namespace

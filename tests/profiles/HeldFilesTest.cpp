@@ -1,0 +1,368 @@
+// Files that another program holds for a moment, laid out through the disk's
+// calls as Windows answers them while a scanner or a sync client holds a
+// file: the call fails with the error Windows gives, a number of times or
+// for good, and the pauses between the tries are counted instead of slept.
+// This also lays out what Wine cannot: a folder that Windows refuses to
+// rename while a file in it is open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profiles/AutoBackup.h"
+#include "profiles/Disk.h"
+#include "profiles/ProfileOperations.h"
+#include "profiles/ProfileSwitch.h"
+#include "support/CaseNames.h"
+#include "support/RecordingStatus.h"
+#include "support/TempDockFolder.h"
+
+namespace {
+using Lines = std::vector<StatusLine>;
+
+// A rename is refused for its destination (a file held, replaced) or for
+// its source (a file held, renamed; a folder with a file in it open).
+enum class Call { Open, MoveOnto, MoveFrom, Delete, RemoveFolder, Shell };
+
+// One path that another program holds: calls of one kind on a path that
+// ends in pathEnd (a full path, or its end) fail with error, the next
+// `times` of them (-1: every one).
+struct Hold {
+    Call call;
+    std::wstring pathEnd;
+    DWORD error;
+    int times;
+};
+
+// The system's calls, but for the holds; every pause is counted, none slept.
+class HeldFiles {
+public:
+    explicit HeldFiles(std::vector<Hold> holds) : holds_(std::move(holds)), calls_(Calls()) {}
+
+    std::vector<DWORD> pauses;
+    int Tries(Call call) const { return tries_[static_cast<int>(call)]; }
+    DWORD PausedMs() const {
+        DWORD total = 0;
+        for (DWORD pause : pauses) total += pause;
+        return total;
+    }
+
+private:
+    // True when a hold fails this call (its error is set).
+    bool Fails(Call call, const wchar_t* path) {
+        ++tries_[static_cast<int>(call)];
+        const std::wstring_view text(path);
+        for (Hold& hold : holds_) {
+            if (hold.call != call || !text.ends_with(hold.pathEnd) || hold.times == 0) continue;
+            if (hold.times > 0) --hold.times;
+            ::SetLastError(hold.error);
+            return true;
+        }
+        return false;
+    }
+    DiskCalls Calls() {
+        const DiskCalls system = DiskCalls::System();
+        DiskCalls calls = system;
+        calls.openFile = [this, system](const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                                        DWORD flags) {
+            return Fails(Call::Open, path) ? INVALID_HANDLE_VALUE
+                                           : system.openFile(path, access, share, disposition, flags);
+        };
+        calls.moveFile = [this, system](const wchar_t* from, const wchar_t* to, DWORD flags) {
+            return Fails(Call::MoveOnto, to) || Fails(Call::MoveFrom, from) ? FALSE : system.moveFile(from, to, flags);
+        };
+        calls.deleteFile = [this, system](const wchar_t* path) {
+            return Fails(Call::Delete, path) ? FALSE : system.deleteFile(path);
+        };
+        calls.removeFolder = [this, system](const wchar_t* path) {
+            return Fails(Call::RemoveFolder, path) ? FALSE : system.removeFolder(path);
+        };
+        calls.shellFileOperation = [this, system](SHFILEOPSTRUCTW& operation) {
+            if (!Fails(Call::Shell, operation.pFrom)) return system.shellFileOperation(operation);
+            // The user's answer to the shell's question is told by its flag.
+            const DWORD error = ::GetLastError();
+            operation.fAnyOperationsAborted = error == ERROR_CANCELLED;
+            return static_cast<int>(error);
+        };
+        calls.pause = [this](DWORD ms) { pauses.push_back(ms); };
+        return calls;
+    }
+
+    std::vector<Hold> holds_;
+    int tries_[6] = {};
+    ScopedDiskCalls calls_;
+};
+
+// A dock that is never running and always starts.
+class QuietDock : public DockControl {
+public:
+    bool IsDockRunning() override { return false; }
+    ClosedDocks CloseDock() override { return {}; }
+    bool StartDock() override { return true; }
+};
+
+// Every entry of the tree that carries a name of ours: a temporary copy or a
+// working folder.
+std::vector<std::wstring> OursLeft(const TempDockFolder& folder) {
+    std::vector<std::wstring> ours;
+    for (const std::wstring& entry : TreeListing(folder.Path()))
+        if (entry.find(L".partial") != std::wstring::npos || entry.find(L"~") != std::wstring::npos)
+            ours.push_back(entry);
+    return ours;
+}
+
+struct ErrorCase {
+    const char* what;
+    DWORD error;
+    bool mayBeHeld;
+};
+
+const ErrorCase kErrors[] = {
+    {"sharing violation", ERROR_SHARING_VIOLATION, true},
+    {"lock violation", ERROR_LOCK_VIOLATION, true},
+    {"access denied", ERROR_ACCESS_DENIED, true},
+    {"a folder whose delete is pending", ERROR_DIR_NOT_EMPTY, true},
+    {"not found", ERROR_FILE_NOT_FOUND, false},
+    {"path not found", ERROR_PATH_NOT_FOUND, false},
+    {"disk full", ERROR_DISK_FULL, false},
+    {"handle disk full", ERROR_HANDLE_DISK_FULL, false},
+    {"name too long", ERROR_FILENAME_EXCED_RANGE, false},
+    {"already exists", ERROR_ALREADY_EXISTS, false},
+    {"write protected", ERROR_WRITE_PROTECT, false},
+};
+
+class HeldFileErrors : public testing::TestWithParam<ErrorCase> {};
+
+// A rename onto a live file during a restore fails once with the error: it
+// is tried again only when waiting may mend it.
+TEST_P(HeldFileErrors, OnlyWhatAnotherProgramsHoldCanCauseIsTriedAgain) {
+    const ErrorCase& c = GetParam();
+    EXPECT_EQ(MayBeHeldByAnother(c.error), c.mayBeHeld);
+
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::MoveOnto, L"\\Settings.xml", c.error, 1}});
+    RecordingStatus status;
+    const bool restored = RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status);
+
+    EXPECT_EQ(restored, c.mayBeHeld);
+    EXPECT_EQ(held.pauses.size(), c.mayBeHeld ? 1u : 0u);
+    EXPECT_EQ(folder.LiveTags()[2], c.mayBeHeld ? "saved" : "live");
+    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldFileErrors, testing::ValuesIn(kErrors), NamedByWhat());
+
+TEST(HeldFiles, NoPauseWhereEveryCallWorksAtOnce) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    HeldFiles held({});
+    QuietDock dock;
+    RecordingStatus status;
+    for (int run = 0; run < 4; ++run) RunAutomaticBackup(folder.Dock(), dock, status);
+    BackupProfile(folder.Dock(), L"work", status);
+    BackupProfile(folder.Dock(), L"work", status);
+    EXPECT_TRUE(RestoreProfile(folder.Dock(), L"autobackup-3", RestoreScopeOfIndex(2), status));
+    EXPECT_EQ(SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status), SwitchResult::Switched);
+    DeleteProfile(folder.Dock(), L"work", status);
+    DeleteProfile(folder.Dock(), L"autobackup-1", status);
+
+    EXPECT_EQ(held.pauses, std::vector<DWORD>{});
+    Lines errors;
+    for (const StatusLine& line : status.lines)
+        if (line.kind == StatusLine::Kind::Error) errors.push_back(line);
+    EXPECT_EQ(errors, Lines{});
+}
+
+// The pauses start short and grow; a file held for a while costs only what
+// it was held for, rounded up to the pause that outlasted it.
+TEST(HeldFiles, PausesGrowFromAFewMilliseconds) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, 12}});
+    RecordingStatus status;
+
+    EXPECT_TRUE(RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status));
+    ASSERT_EQ(held.pauses.size(), 12u);
+    EXPECT_LE(held.pauses.front(), 5u);
+    for (size_t i = 1; i < held.pauses.size(); ++i) EXPECT_GE(held.pauses[i], held.pauses[i - 1]);
+    EXPECT_GE(held.PausedMs(), 1000u) << "a second's hold is waited out";
+    EXPECT_LT(held.PausedMs(), kHeldFileWaitMs);
+}
+
+// Held for good: each operation waits kHeldFileWaitMs in all, however many
+// held files it meets, then reports as before, with nothing of ours left.
+struct BoundCase {
+    const char* what;
+    std::vector<Hold> holds;
+    void (*operation)(const TempDockFolder& folder, RecordingStatus& status);
+    Lines lines;
+};
+
+void Restore(const TempDockFolder& folder, RecordingStatus& status) {
+    RestoreProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), status);
+}
+void Backup(const TempDockFolder& folder, RecordingStatus& status) { BackupProfile(folder.Dock(), L"work", status); }
+void BackupNew(const TempDockFolder& folder, RecordingStatus& status) {
+    BackupProfile(folder.Dock(), L"new", status);
+}
+void Delete(const TempDockFolder& folder, RecordingStatus& status) { DeleteProfile(folder.Dock(), L"work", status); }
+
+const BoundCase kBounds[] = {
+    {"restore, every live file held by a scanner",
+     {{Call::MoveOnto, L"\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveOnto, L"\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, -1}},
+     Restore,
+     {Error(L"Restore of DockItems.xml failed!"), Error(L"Restore of DockletsData.xml failed!"),
+      Error(L"Restore of Settings.xml failed!")}},
+    {"restore, a saved file being written",
+     {{Call::Open, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1}},
+     Restore,
+     {Error(L"Restore of Settings.xml failed!")}},
+    {"backup over a profile, every saved file held",
+     {{Call::MoveOnto, L"work\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveOnto, L"work\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveOnto, L"work\\Settings.xml", ERROR_ACCESS_DENIED, -1}},
+     Backup,
+     {Error(L"Backup of DockItems.xml failed!"), Error(L"Backup of DockletsData.xml failed!"),
+      Error(L"Backup of Settings.xml failed!")}},
+    {"backup under a new name, its folder refused its name as Windows refuses it with a file open",
+     {{Call::MoveOnto, L"\\new", ERROR_ACCESS_DENIED, -1}},
+     BackupNew,
+     {Error(L"Backup failed!")}},
+    {"delete, the shell meets a held file",
+     {{Call::Shell, L"work", ERROR_SHARING_VIOLATION, -1}},
+     Delete,
+     {Error(L"Could not delete profile!")}},
+};
+
+class HeldForGood : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(HeldForGood, WaitsAtMostTheOperationsTimeThenReportsAsBefore) {
+    const BoundCase& c = GetParam();
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    const Tree profilesBefore = TreeWithBytes(folder.Dock().Profiles());
+    HeldFiles held(c.holds);
+    RecordingStatus status;
+    c.operation(folder, status);
+
+    EXPECT_EQ(status.lines, c.lines);
+    // The clean-up of a temporary copy or folder nobody holds takes no pause.
+    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+    EXPECT_EQ(TreeWithBytes(folder.Dock().Profiles()), profilesBefore);
+    if (c.operation != Restore) {
+        EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));
+    }
+    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldForGood, testing::ValuesIn(kBounds), NamedByWhat());
+
+// The automatic run's folder renames, which Windows refuses while a file in
+// the folder is open (a scanner reading a generation): for a while, then let
+// go; or for the whole run.
+class HeldGenerations : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_.WriteLiveFiles("new");
+        folder_.WriteProfile(L"autobackup-1", "one");
+        folder_.WriteProfile(L"autobackup-2", "two");
+        folder_.WriteProfile(L"autobackup-3", "three");
+    }
+    Lines Run() {
+        QuietDock dock;
+        RecordingStatus status;
+        RunAutomaticBackup(folder_.Dock(), dock, status);
+        return status.lines;
+    }
+    using Tags = std::vector<std::string>;
+    TempDockFolder folder_;
+};
+
+TEST_F(HeldGenerations, AFolderRefusedItsRenameForAWhileMovesOnAfterAll) {
+    HeldFiles held({{Call::MoveFrom, L"\\autobackup-3", ERROR_ACCESS_DENIED, 8}});
+    EXPECT_EQ(Run(), Lines{Success(L"Backup \"autobackup-1\" succeeded.")});
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-1"), (Tags{"new", "new", "new"}));
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-2"), (Tags{"one", "one", "one"}));
+    EXPECT_EQ(folder_.ProfileTags(L"autobackup-3"), (Tags{"two", "two", "two"}));
+    EXPECT_EQ(held.pauses.size(), 8u);
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+// autobackup-2 refuses to move on for the whole run; autobackup-3, moved
+// aside first, must come back, and the folder it lies in is held a moment
+// then too: taking the rename back has short tries of its own, though the
+// run's time is spent.
+TEST_F(HeldGenerations, AFolderRefusedItsRenameForTheWholeRunCostsNoGeneration) {
+    const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+    HeldFiles held({{Call::MoveFrom, L"\\autobackup-2", ERROR_ACCESS_DENIED, -1},
+                    {Call::MoveFrom, L"\\~autobackup-old", ERROR_SHARING_VIOLATION, 3}});
+    EXPECT_EQ(Run(), Lines{Error(L"Backup failed!")});
+    EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a generation moved or changed";
+    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs + 2 + 4 + 8);
+    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+}
+
+// The shell's delete: where it tells the file in use without asking (Wine),
+// it is tried again; a user who cancelled its question is not asked again.
+TEST(HeldFiles, TheShellsDeleteIsTriedAgainUnlessTheUserCancelled) {
+    for (const DWORD error : {DWORD{ERROR_SHARING_VIOLATION}, DWORD{ERROR_CANCELLED}}) {
+        TempDockFolder folder;
+        folder.WriteProfile(L"work", "saved");
+        HeldFiles held({{Call::Shell, L"work", error, 3}});
+        RecordingStatus status;
+        DeleteProfile(folder.Dock(), L"work", status);
+
+        const bool cancelled = error == ERROR_CANCELLED;
+        EXPECT_EQ(status.lines, Lines{cancelled ? Error(L"Could not delete profile!") : Success(L"1 profile deleted")});
+        EXPECT_EQ(held.Tries(Call::Shell), cancelled ? 1 : 4);
+        EXPECT_EQ(FolderExists(folder.Dock().Profile(L"work")), cancelled);
+    }
+}
+
+// The switch's message box says why a file could not be replaced when
+// another program held it to the end, and that trying again usually works.
+TEST(HeldFiles, TheSwitchSaysThatAnotherProgramKeptAFileOpen) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::MoveOnto, folder.Dock().LiveFileToWrite(L"Settings.xml"), ERROR_ACCESS_DENIED, -1}});
+    QuietDock dock;
+    RecordingStatus status;
+    EXPECT_EQ(SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status),
+              SwitchResult::RestoreFailed);
+    EXPECT_EQ(status.lines.back(),
+              Message(L"The profile \"work\" was not restored completely:\nRestore of Settings.xml failed!\n"
+                      L"Tessarine has been started.\nAnother program (a virus scanner or a sync client, say) kept a "
+                      L"file open. Trying again in a moment usually works."));
+    EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
+    EXPECT_EQ(folder.ProfileTags(L"before-switch"), (std::vector<std::string>{"live", "live", "live"}));
+    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+}
+
+// The keep and the restore of one switch share its time: the keep waits a
+// while for a live file being written, the restore for good for another.
+TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::Open, folder.Dock().LiveFile(L"DockItems.xml"), ERROR_SHARING_VIOLATION, 10},
+                    {Call::MoveOnto, folder.Dock().LiveFileToWrite(L"Settings.xml"), ERROR_ACCESS_DENIED, -1}});
+    QuietDock dock;
+    RecordingStatus status;
+    EXPECT_EQ(SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status),
+              SwitchResult::RestoreFailed);
+    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+    EXPECT_EQ(folder.ProfileTags(L"before-switch"), (std::vector<std::string>{"live", "live", "live"}));
+    EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
+    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+}
+}  // namespace
