@@ -3,7 +3,10 @@
 # Expects BUILD_DIR to be set.
 export WINEPREFIX="${WINEPREFIX_OVERRIDE:-$BUILD_DIR/wineprefix}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer; and no menu builder: Wine would turn every
+# shortcut the program makes, and the prefix's own, into launchers on this
+# machine's desktop and in its menus, outside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 start_xvfb() {

@@ -217,6 +217,15 @@ bool RenameOnDisk(const std::wstring& from, const std::wstring& to) {
     return Patiently([&] { return Calls().moveFile(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
 }
 
+bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to) {
+    return Patiently(
+        [&] {
+            return Calls().moveFile(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                   FALSE;
+        },
+        [&](DWORD error) { return DeniedForGood(to, error, false); });
+}
+
 bool DeleteFileOnDisk(const std::wstring& path) {
     return Patiently([&] { return Calls().deleteFile(path.c_str()) != FALSE; },
                      [&](DWORD error) { return DeniedForGood(path, error, false); });
@@ -285,13 +294,7 @@ StagedCopy::~StagedCopy() {
 bool StagedCopy::Commit() {
     if (!ready_) return false;
     ready_ = false;
-    const bool replaced = Patiently(
-        [&] {
-            return Calls().moveFile(temporary_.c_str(), destination_.c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-        },
-        [&](DWORD error) { return DeniedForGood(destination_, error, false); });
-    if (!replaced) return false;  // the destructor removes the temporary file
+    if (!ReplaceFileOnDisk(temporary_, destination_)) return false;  // the destructor removes the temporary file
     temporary_.clear();
     return true;
 }

@@ -111,6 +111,10 @@ private:
 // with everything in it. True when it is done.
 bool RenameOnDisk(const std::wstring& from, const std::wstring& to);
 
+// Puts the file from in the place of the file to, in one rename; a
+// read-only destination is refused. True when to now holds what from held.
+bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to);
+
 // Deletes one file; a read-only one is refused. True when it is gone.
 bool DeleteFileOnDisk(const std::wstring& path);
 
