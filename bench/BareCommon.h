@@ -5,6 +5,9 @@
 // for a running dock, and the plain file work of an automatic run. Each is
 // the least that does the job, so that a bare program is a floor.
 #include <windows.h>
+#include <objbase.h>
+#include <richedit.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <array>
@@ -89,9 +92,12 @@ inline void BareRemoveFolder(const std::wstring& folder) {
 
 // The copy an automatic run owes its user: the bytes reach the disk under a
 // temporary name beside the destination before one rename makes them the
-// destination, so a cut leaves the old file or the new one.
-inline bool BareCopyThroughTemporary(const std::wstring& from, const std::wstring& to) {
-    const std::wstring temporary = to + L".~bare.partial";
+// destination, so a cut leaves the old file or the new one. A restore
+// stages all its files first and then puts them in place.
+inline std::wstring BareTemporaryFor(const std::wstring& to) { return to + L".~bare.partial"; }
+
+inline bool BareStageThroughTemporary(const std::wstring& from, const std::wstring& to) {
+    const std::wstring temporary = BareTemporaryFor(to);
     {
         UniqueFileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -105,5 +111,55 @@ inline bool BareCopyThroughTemporary(const std::wstring& from, const std::wstrin
         }
         if (!::FlushFileBuffers(target.get())) return false;
     }
-    return ::MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return true;
+}
+
+inline bool BareCommitTemporary(const std::wstring& to) {
+    return ::MoveFileExW(BareTemporaryFor(to).c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           0;
+}
+
+inline bool BareCopyThroughTemporary(const std::wstring& from, const std::wstring& to) {
+    return BareStageThroughTemporary(from, to) && BareCommitTemporary(to);
+}
+
+// What the start-up order asks of every run without a window before any
+// work: the rich edit loaded, a hidden main window holding a rich-edit pane,
+// and two hidden plain windows. With an owner, a fourth hidden window made
+// first owns the others, as the program's application window does.
+inline void BareHiddenWindows(HINSTANCE instance, bool withOwner, BareSteps& steps) {
+    ::LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    steps.Mark("rich_edit");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"BareFloorWindow";
+    ::RegisterClassExW(&windowClass);
+    auto hidden = [&](HWND owner) {
+        return ::CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 400, 300, owner, nullptr, instance, nullptr);
+    };
+    HWND owner = nullptr;
+    if (withOwner) {
+        owner = hidden(nullptr);
+        steps.Mark("application_window");
+    }
+    HWND main = hidden(owner);
+    steps.Mark("window");
+    ::CreateWindowExW(0, MSFTEDIT_CLASS, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 8, 8, 200, 100, main,
+                      nullptr, instance, nullptr);
+    steps.Mark("status_pane");
+    hidden(main);
+    hidden(main);
+    steps.Mark("dialogs");
+}
+
+// The dock of folder started through the shell, in its own folder.
+inline void BareStartDock(const std::wstring& folder) {
+    // ShellExecute may hand the start to a shell extension, which wants an
+    // apartment on the calling thread.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ::ShellExecuteW(nullptr, L"open", (folder + L"Tessarine.exe").c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    ::CoUninitialize();
 }

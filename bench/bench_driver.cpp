@@ -18,7 +18,11 @@
 // Before every run, untimed: the driver waits until no Tessarine.exe runs,
 // then, with setup "generations", lays out profiles\autobackup-1..3 in the
 // working folder afresh (each a copy of the three live files, nothing
-// else in profiles\), then sleeps pause-ms (default 0).
+// else in profiles\); with setup "switch", puts the live files back from
+// live-start\ in the working folder, an earlier profiles\before-switch
+// beside profiles\work, and starts the folder's Tessarine.exe and waits
+// until it shows its window (after the run that dock, the one the switch
+// started, is ended). Then it sleeps pause-ms (default 0).
 //
 // Usage: bench_driver <case file> <rounds> [<warm-up rounds>]
 #include <windows.h>
@@ -39,7 +43,7 @@ struct Case {
     std::wstring label, kind, folder, commandLine, statusText;
     LRESULT listCount = 0;
     DWORD pauseMs = 0;
-    bool freshGenerations = false;
+    std::string setup;
 };
 
 std::wstring Wide(const std::string& text) {
@@ -67,7 +71,7 @@ std::vector<Case> ReadCases(const std::wstring& path) {
         cases.push_back({Wide(fields[0]), Wide(fields[1]), Wide(fields[2]), Wide(fields[3]),
                          fields[5] == "-" ? L"" : Wide(fields[5]), std::strtol(fields[4].c_str(), nullptr, 10),
                          fields.size() > 6 ? std::strtoul(fields[6].c_str(), nullptr, 10) : 0,
-                         fields.size() > 7 && fields[7] == "generations"});
+                         fields.size() > 7 ? fields[7] : std::string()});
     }
     return cases;
 }
@@ -101,6 +105,61 @@ void LayOutGenerations(const std::wstring& folder) {
         for (const wchar_t* name : kBareDockFiles)
             ::CopyFileW((folder + L'\\' + name).c_str(), (generation + name).c_str(), FALSE);
     }
+}
+
+// Every Tessarine.exe, ended from outside: the dock a switch started.
+void EndEveryDock() {
+    UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (::lstrcmpiW(entry.szExeFile, L"Tessarine.exe") != 0) continue;
+        UniqueHandle dock(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (!dock) continue;
+        ::TerminateProcess(dock.get(), 0);
+        ::WaitForSingleObject(dock.get(), 5000);
+    }
+}
+
+bool HasVisibleWindow(DWORD processId) {
+    std::pair<DWORD, bool> search{processId, false};
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<std::pair<DWORD, bool>*>(context);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == s.first && ::IsWindowVisible(window)) s.second = true;
+            return !s.second;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+// Every switch starts from the same scene: the live files as in live-start,
+// an earlier "before-switch", and a running dock with its window up.
+void LayOutSwitch(const std::wstring& folder) {
+    const std::wstring profiles = folder + L"\\profiles\\";
+    for (const wchar_t* name : {L"before-switch", L"~before-switch-new", L"~before-switch-old"})
+        BareRemoveFolder(profiles + name);
+    ::CreateDirectoryW((profiles + L"before-switch").c_str(), nullptr);
+    for (const wchar_t* name : kBareDockFiles) {
+        const std::wstring start = folder + L"\\live-start\\" + name;
+        ::CopyFileW(start.c_str(), (folder + L'\\' + name).c_str(), FALSE);
+        ::CopyFileW(start.c_str(), (profiles + L"before-switch\\" + name).c_str(), FALSE);
+    }
+    std::wstring commandLine = L"\"" + folder + L"\\Tessarine.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION dock{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                          &dock)) {
+        std::fprintf(stderr, "cannot start the dock in %ls\n", folder.c_str());
+        return;
+    }
+    ::WaitForInputIdle(dock.hProcess, 10000);
+    for (int attempt = 0; attempt < 2500 && !HasVisibleWindow(dock.dwProcessId); ++attempt) ::Sleep(2);
+    ::CloseHandle(dock.hThread);
+    ::CloseHandle(dock.hProcess);
 }
 
 struct Search {
@@ -151,8 +210,11 @@ struct Sample {
 };
 
 Sample RunOnce(const Case& c) {
+    const bool switching = c.setup == "switch";
+    if (switching) EndEveryDock();
     WaitUntilNoDockRuns();
-    if (c.freshGenerations) LayOutGenerations(c.folder);
+    if (c.setup == "generations") LayOutGenerations(c.folder);
+    if (switching) LayOutSwitch(c.folder);
     ::Sleep(c.pauseMs);
     std::wstring commandLine = c.commandLine;
     STARTUPINFOW startup{};
@@ -199,6 +261,11 @@ Sample RunOnce(const Case& c) {
     ::WaitForSingleObject(process.hProcess, 10000);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    if (switching) {
+        // The shell starts the dock a moment after the switch has ended.
+        for (int attempt = 0; attempt < 2500 && !BareDockRuns(); ++attempt) ::Sleep(2);
+        EndEveryDock();
+    }
     if (sample.ms < 0) std::fprintf(stderr, "case %ls: no result\n", c.label.c_str());
     return sample;
 }

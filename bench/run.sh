@@ -9,7 +9,10 @@
 # Environment: RUNS (rounds per case, default 21), STATUS_RUNS (default 3),
 #   PROFILES (profiles in the scale case, default 10000), PAUSE_MS (the rest
 #   before every run, default 250), SKIP_BUILD=1, ONLY (the labels of the
-#   cases to run, separated by spaces; the rows of the others say n/a).
+#   cases to run, separated by spaces; the rows of the others say n/a),
+#   BEFORE_EXE (the program of an earlier build: its automatic run,
+#   interactive start and switch are measured in the same rounds, for rows
+#   that compare this build with it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Absolute, because Wine takes its prefix (inside the build folder) only so.
@@ -30,6 +33,14 @@ grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$BUILD_DIR/CMakeCache.txt" || { echo 
 source "$root/scripts/wine-env.sh"
 ensure_display
 ensure_prefix
+# Under Xvfb there is no window manager, and Wine waits up to 2 s for one
+# whenever a managed window hides: the switch's dock closes its window in
+# every run. The dock and the switch's floor are left unmanaged; the
+# program's switch shows no window, and the program keeps Wine's default so
+# that its interactive start stays comparable with earlier runs.
+for exe in Tessarine.exe bench_floor_switch.exe bench_floor_switch_themed.exe; do
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
+done
 # A warm server for the whole run, with no standard streams held open.
 wineserver -p >/dev/null 2>&1 </dev/null || true
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
@@ -67,6 +78,27 @@ for n in $(seq -w 1 20); do
   mkdir -p "$work/start-20/profiles/profile-$n"
   cp "$work/start-20"/*.xml "$work/start-20/profiles/profile-$n/"
 done
+# Switches: the dock runs and closes at once when asked; "work" holds
+# other files of the same sizes; live-start holds the live files every
+# switch starts from.
+switch_folder() { # folder program...
+  local folder="$1"
+  dock_folder "$@"
+  cp "$bin/bench_dock.exe" "$folder/Tessarine.exe"
+  mkdir -p "$folder/live-start" "$folder/profiles/work"
+  cp "$folder"/*.xml "$folder/live-start/"
+  for f in DockItems.xml DockletsData.xml Settings.xml; do
+    head -c "$(stat -c %s "$folder/$f")" /dev/urandom | base64 -w0 | head -c "$(stat -c %s "$folder/$f")" \
+      >"$folder/profiles/work/$f"
+  done
+}
+switch_folder "$work/switch-ours" "$product"
+switch_folder "$work/switch-floor" "$bin/bench_floor_switch_themed.exe" "$bin/bench_floor_switch.exe"
+if [ -n "${BEFORE_EXE:-}" ]; then
+  for folder in auto-ours start-20 switch-ours; do
+    cp "$BEFORE_EXE" "$work/$folder/TessarineProfileManager-before.exe"
+  done
+fi
 dock_folder "$work/start-none" "$product" "$bare_list"
 dock_folder "$work/start-many" "$product" "$bare_list"
 mkdir -p "$work/start-many/profiles"
@@ -87,6 +119,15 @@ add_case auto_imports exit auto-floor bench_bare_imports.exe /auto 0 - generatio
 add_case auto_phases exit auto-ours bench_phases.exe /auto 0 - generations
 add_case auto_floor_phases exit auto-floor bench_floor_auto_themed.exe '/auto /phases' 0 - generations
 add_case auto_floor_owner exit auto-floor bench_floor_auto_themed.exe '/auto /owner' 0 - generations
+# Switches: until the process ends, which it does once it has started the
+# dock; a running dock and the same files before each.
+add_case switch_ours exit switch-ours TessarineProfileManager.exe '/restore work' 0 - switch
+add_case switch_floor exit switch-floor bench_floor_switch_themed.exe '' 0 - switch
+if [ -n "${BEFORE_EXE:-}" ]; then
+  add_case auto_before exit auto-ours TessarineProfileManager-before.exe /auto 0 - generations
+  add_case start_before window start-20 TessarineProfileManager-before.exe '' 20 - -
+  add_case switch_before exit switch-ours TessarineProfileManager-before.exe '/restore work' 0 - switch
+fi
 # Interactive starts: until a visible window's list box answers with the
 # number of profiles, the same condition for every side.
 add_case start_ours window start-20 TessarineProfileManager.exe '' 20 - -
@@ -177,11 +218,19 @@ row '3d. Peak working set, one window + list box + rich-edit pane vs without the
 row '3e. Peak working set, the least start (pane, COM first) vs the bare list window (both our manifest)' peak_ws_kb start_bare_order start_bare '-'
 row '3f. Peak working set, interactive start vs that least start' peak_ws_kb start_ours start_bare_order '-'
 row '3g. Peak working set, interactive start vs the same window written bare with the application window' peak_ws_kb start_ours start_window_owner '-'
+row '7. Switch (/restore work), ms, from its start until it has started the dock, vs its floor (hidden windows + rich edit, the close request to a running dock and the wait, the keep in before-switch, 3 staged copies, ShellExecute; our manifest)' ms switch_ours switch_floor '-'
 row "4. Start-up with $PROFILES profiles, ms (vs bare enumeration + LB_ADDSTRING, same folder, our manifest)" ms many_ours many_bare '-'
 printf '| 4. Extra time for %s profiles over none, ms (ours vs bare) | %s | %s | %s | <= 3 |\n' "$PROFILES" \
   "$many_extra" "$bare_extra" "$(ratio "$many_extra" "$bare_extra")"
 row '5. Status log, us per line: last 500 (ours) vs first 500 (baseline) of 5,000' us_per_line status_last500 status_first500 '<= 1.5'
 printf '| 6. Executable size, bytes (as built / stripped) | %s / %s | - | - | < 1,572,864 |\n' "$exe_bytes" "$stripped_bytes"
+if [ -n "${BEFORE_EXE:-}" ]; then
+  echo "| *This build vs the one before ($(basename "$(dirname "$(dirname "$BEFORE_EXE")")")), same rounds:* | | | | |"
+  row 'B1. Automatic run, ms' ms auto_ours auto_before '-'
+  row 'B2. Interactive start until the list holds 20 profiles, ms' ms start_ours start_before '-'
+  row 'B3. Peak working set of that start, KB' peak_ws_kb start_ours start_before '-'
+  row 'B4. Switch, ms' ms switch_ours switch_before '-'
+fi
 echo
 echo "Goals (ratio of medians):"
 goal '1. Automatic run vs its floor' ms auto_ours auto_floor 1.05

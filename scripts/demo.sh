@@ -9,7 +9,9 @@ export BUILD_DIR="${BUILD_DIR:-$root/build}"
 demo="$root/demo"
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$BUILD_DIR"
+# Only what the demo shows: the program and the stand-in dock. The tests
+# stay configured in the same build folder, for scripts/test.sh.
+bash "$root/scripts/build.sh" "$BUILD_DIR" TessarineProfileManager Tessarine
 
 echo "Laying out the demo dock folder in $demo"
 rm -rf "$demo"
