@@ -66,11 +66,13 @@ const KeepCase kCases[] = {
     {"the user's extra file survives", true, Fault::None, {{L"/restore work", "", 0, kWork, kLive, L""}}},
     {"a live file missing is left out", true, Fault::LiveFileMissing,
      {{L"/restore work", "", 0, kWork, Tags({"live", "", "live"}), L""}}},
+    // Held by another program for the whole run: the message says so.
     {"a live file that cannot be read: nothing restored", true, Fault::LiveFileLocked,
      {{L"/restore work", "", 8, kLive, kEarlier,
        L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the profile "
        L"\"before-switch\" first:\nBackup of Settings.xml failed!\nNothing was restored, and Tessarine has been "
-       L"started."}}},
+       L"started.\nAnother program (a virus scanner or a sync client, say) kept a file open. Trying again in a "
+       L"moment usually works."}}},
 };
 
 class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
