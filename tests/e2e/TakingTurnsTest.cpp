@@ -353,6 +353,14 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     const FolderTurn keptByAnotherRun(folder_.Path());
     ASSERT_TRUE(keptByAnotherRun);
 
+    // The window's restore and the two command lines all wait at once, so
+    // that the test waits the turn's time once.
+    ManagerDriver window(folder_);
+    HWND list = window.MainControl(Id::idListBox1);
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    const size_t linesBefore = window.StatusLines().size();
+    ManagerDriver::Click(window.MainControl(Id::idBtRestore));
+
     const auto start = std::chrono::steady_clock::now();
     const auto outcomes = RunAtOnce({L"/auto", L"/restore work"});
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFolderTurnWaitMs))
@@ -362,11 +370,6 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     EXPECT_EQ(outcomes[1].exitCode, std::optional<DWORD>(7));
     EXPECT_EQ(outcomes[1].messages, std::vector<std::wstring>{kBusy});
 
-    ManagerDriver window(folder_);
-    HWND list = window.MainControl(Id::idListBox1);
-    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
-    const size_t linesBefore = window.StatusLines().size();
-    ManagerDriver::Click(window.MainControl(Id::idBtRestore));
     HWND box = nullptr;
     EXPECT_TRUE(WaitUntil([&] { return (box = FindMessageBox(window.Process().Id())) != nullptr; }, 60s));
     if (box) {
