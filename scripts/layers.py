@@ -16,11 +16,11 @@ from pathlib import Path
 LAYERS = ["app", "ui", "win", "profiles", "dock", "common"]
 WHAT = {
     "app": "entry: main, RunProgram",
-    "ui": "the three windows,\\nstatus log, run mode",
+    "ui": "the three windows,\\nstatus log",
     "win": "window framework:\\napplication, forms, DPI",
     "profiles": "folders, listing, backup,\\nrestore, delete, automatic run,\\nswitch",
     "dock": "is the dock running,\\nclose it, start it",
-    "common": "handle owners, text, file names,\\nown path, system libraries, shell",
+    "common": "handle owners, text, file names,\\narguments, own path,\\nsystem libraries, shell",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([A-Za-z0-9_]+)\.h"', re.M)
 

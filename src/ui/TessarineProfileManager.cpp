@@ -6,6 +6,7 @@
 
 #include "win/Application.h"
 #include "win/Resources.h"
+#include "common/RunMode.h"
 #include "common/StartSteps.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/FolderLock.h"
@@ -14,7 +15,6 @@
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
-#include "ui/RunMode.h"
 #include "ui/formInfo.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "common/CommandLine.h"
 #include "common/OwnPath.h"
 #include "common/StartSteps.h"
 #include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "win/AppTitle.h"
-#include "win/CommandLine.h"
 #include "win/Resources.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // The rules of start-up that are plain functions of text.
 #include <gtest/gtest.h>
 
-#include "support/CaseNames.h"
-#include "ui/RunMode.h"
-#include "win/AppTitle.h"
-#include "win/CommandLine.h"
-
+#include "common/CommandLine.h"
+#include "common/RunMode.h"
 #include "common/Text.h"
+#include "support/CaseNames.h"
+#include "win/AppTitle.h"
 
 // For readable failures: the name as UTF-8 and the scope's index.
 void PrintTo(const RestoreCommand& command, std::ostream* os) {
