@@ -129,6 +129,11 @@ void Application::ShowMessage(std::wstring_view text) {
     ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
+bool Application::AskYesNo(std::wstring_view text) {
+    return ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(),
+                         MB_YESNO | MB_TASKMODAL | MB_SETFOREGROUND) == IDYES;
+}
+
 void Application::ShowException(const std::exception& error) { ShowException(WideFromUtf8(error.what())); }
 
 void Application::ShowException(std::wstring_view message) {
