@@ -107,8 +107,10 @@ TEST_F(ProfileMenuTest, ARightClickSelectsTheProfileAndOpensItsMenuButNotOnEmpty
     // "Delete" does what the delete button does.
     const size_t before = Driver().StatusLines().size();
     ManagerDriver::ChooseMenuItem(program_->MenuOf(L"alpha"), L'd');
-    EXPECT_EQ(program_->LineAfter(before + 1), L"* 4 Backups loaded.");
-    EXPECT_EQ(Driver().StatusLines()[before], L"* 1 profile deleted");
+    ASSERT_TRUE(Driver().WaitForStatusLinesBeyond(before + 1));
+    const Lines lines = Driver().StatusLines();
+    EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+              (Lines{L"* 1 profile deleted", L"* 4 Backups loaded."}));
     EXPECT_FALSE(FolderExists(folder_.Path() + L"profiles\\alpha"));
 }
 
