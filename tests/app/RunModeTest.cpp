@@ -5,13 +5,8 @@
 #include "common/RunMode.h"
 #include "common/Text.h"
 #include "support/CaseNames.h"
+#include "support/RestoreCommandPrinter.h"
 #include "win/AppTitle.h"
-
-// For readable failures: the name as UTF-8 and the scope's index.
-void PrintTo(const RestoreCommand& command, std::ostream* os) {
-    *os << "{\"" << Utf8FromWide(command.name) << "\", "
-        << (command.scopeIndex ? std::to_string(*command.scopeIndex) : "not understood") << "}";
-}
 
 namespace {
 struct ModeCase {

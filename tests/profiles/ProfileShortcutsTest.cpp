@@ -13,13 +13,9 @@
 #include "profiles/ProfileShortcuts.h"
 #include "support/CaseNames.h"
 #include "support/RecordingStatus.h"
+#include "support/RestoreCommandPrinter.h"
 #include "support/ShellPlaces.h"
 #include "support/TempDockFolder.h"
-
-void PrintTo(const RestoreCommand& command, std::ostream* os) {
-    *os << "{\"" << Utf8FromWide(command.name) << "\", "
-        << (command.scopeIndex ? std::to_string(*command.scopeIndex) : "not understood") << "}";
-}
 
 void PrintTo(const Shortcut& s, std::ostream* os) {
     *os << "{" << Utf8FromWide(s.target) << " | " << Utf8FromWide(s.arguments) << " | " << Utf8FromWide(s.workingFolder)
