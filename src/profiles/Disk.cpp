@@ -328,11 +328,13 @@ bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const s
     bool inPlace = false;
     if (write(temporary)) {
         // The bytes must be on disk before the rename makes them the file.
-        const UniqueFileHandle written = OpenPatiently(temporary, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        const UniqueFileHandle written =
+            OpenPatiently(temporary, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
         inPlace = written && ::FlushFileBuffers(written.get());
     }
     if (inPlace) {
-        inPlace = existing == ExistingFile::Replace ? ReplaceFileOnDisk(temporary, path) : RenameOnDisk(temporary, path);
+        inPlace = existing == ExistingFile::Replace ? ReplaceFileOnDisk(temporary, path)
+                                                    : RenameOnDisk(temporary, path);
     }
     if (!inPlace) {
         const DWORD error = ::GetLastError();

@@ -97,7 +97,8 @@ std::vector<LogInEntry> ShortcutsIn(const std::wstring& folder, LogInPlace place
 std::vector<LogInEntry> RunValues(const RunKey& key) {
     std::vector<LogInEntry> found;
     for (const RegistryValue& value : RegistryValues(key.root, kRunKey, key.view))
-        if (const std::wstring command = value.Text(); !command.empty()) found.push_back({key.place, value.name, command});
+        if (const std::wstring command = value.Text(); !command.empty())
+            found.push_back({key.place, value.name, command});
     return found;
 }
 

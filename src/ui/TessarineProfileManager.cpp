@@ -288,8 +288,8 @@ void TformManager::ShowProfileMenu(POINT at) {
     for (const MenuItemSpec& item : kProfileMenu) ::AppendMenuW(menu.get(), MF_STRING, item.id, item.text);
     // The choice comes back here rather than as a message, so that it is
     // done for the profile the menu was opened for.
-    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN |
-                                                                          TPM_TOPALIGN, at.x, at.y, 0, Handle(), nullptr));
+    constexpr UINT kFlags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), kFlags, at.x, at.y, 0, Handle(), nullptr));
     switch (chosen) {
     case TformManager::idMenuShortcut: ShortcutClick(); break;
     case TformManager::idMenuRename: RenameClick(); break;
@@ -305,7 +305,8 @@ bool TformManager::OnContextMenu(HWND window, POINT at) {
         // From the keyboard: for the selected profile, below its line.
         const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
         RECT item{};
-        if (selected == LB_ERR || ::SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+        if (selected == LB_ERR ||
+            ::SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
             return true;
         at = {item.left, item.bottom};
         ::ClientToScreen(list, &at);
