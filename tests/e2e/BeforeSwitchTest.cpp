@@ -70,7 +70,8 @@ const KeepCase kCases[] = {
      {{L"/restore work", "", 8, kLive, kEarlier,
        L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the profile "
        L"\"before-switch\" first:\nBackup of Settings.xml failed!\nNothing was restored, and Tessarine has been "
-       L"started."}}},
+       L"started.\nAnother program (a virus scanner or a sync client, say) kept a file open. Trying again in a moment "
+       L"usually works."}}},
 };
 
 class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
