@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/FileNames.h"
+#include "common/Registry.h"
 #include "common/Shell.h"
 #include "common/Text.h"
 #include "support/TempDockFolder.h"
@@ -35,6 +36,7 @@ ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring subKey, std::ws
 }
 
 ScopedRegistryValue::~ScopedRegistryValue() {
+    if (kept_) return;
     if (existed_)
         Set(oldType_, oldData_.data(), static_cast<DWORD>(oldData_.size()));
     else
@@ -54,19 +56,54 @@ void ScopedRegistryValue::Set(DWORD type, const BYTE* data, DWORD size) {
         throw std::runtime_error("cannot set the registry value " + Utf8FromWide(name_));
 }
 
+namespace {
+// The shell's cache of where the folders are, which it writes as it finds
+// them; put back too.
+constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+std::wstring Expanded(const std::wstring& text) {
+    std::wstring expanded(32768, L'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    expanded.resize(length ? length - 1 : 0);
+    return expanded;
+}
+
+// A test that was killed could not put the folders back: they still name
+// its own folder, which is gone with it. Windows' own place is put back
+// first, so that this test restores that and not the dead one's.
+void PutBackWhatAKilledTestLeft(HKEY root, const wchar_t* value, const wchar_t* windowsDefault) {
+    for (const RegistryValue& found : RegistryValues(root, kUserShellFoldersKey)) {
+        if (!SameFileName(found.name, value)) continue;
+        const std::wstring now = found.Text();
+        if (now.empty() || FolderExists(now)) return;
+        ScopedRegistryValue(root, kUserShellFoldersKey, value, windowsDefault, 0, REG_EXPAND_SZ).Keep();
+        ScopedRegistryValue(root, kShellFoldersKey, value, Expanded(windowsDefault)).Keep();
+        return;
+    }
+}
+}  // namespace
+
 RedirectedShellFolders::RedirectedShellFolders(const std::wstring& root)
     : desktop_(root + L"Desktop"), startup_(root + L"Startup"), commonStartup_(root + L"Common Startup") {
     struct Folder {
         HKEY root;
         const wchar_t* value;
+        const wchar_t* windowsDefault;
         const std::wstring* path;
         const KNOWNFOLDERID* id;
     };
-    const Folder folders[] = {{HKEY_CURRENT_USER, L"Desktop", &desktop_, &FOLDERID_Desktop},
-                              {HKEY_CURRENT_USER, L"Startup", &startup_, &FOLDERID_Startup},
-                              {HKEY_LOCAL_MACHINE, L"Common Startup", &commonStartup_, &FOLDERID_CommonStartup}};
+    const Folder folders[] = {
+        {HKEY_CURRENT_USER, L"Desktop", L"%USERPROFILE%\\Desktop", &desktop_, &FOLDERID_Desktop},
+        {HKEY_CURRENT_USER, L"Startup",
+         L"%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup", &startup_,
+         &FOLDERID_Startup},
+        {HKEY_LOCAL_MACHINE, L"Common Startup", L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+         &commonStartup_, &FOLDERID_CommonStartup}};
     for (const Folder& folder : folders) {
         MakeFolder(*folder.path);
+        PutBackWhatAKilledTestLeft(folder.root, folder.value, folder.windowsDefault);
+        values_.push_back(std::make_unique<ScopedRegistryValue>(folder.root, kShellFoldersKey, folder.value,
+                                                                *folder.path));
         values_.push_back(std::make_unique<ScopedRegistryValue>(folder.root, kUserShellFoldersKey, folder.value,
                                                                 *folder.path, 0, REG_EXPAND_SZ));
         // The program asks the shell as this does; a folder it would still

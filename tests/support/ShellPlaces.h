@@ -3,9 +3,11 @@
 // user asks: the desktop, the Startup folders and the Run keys. A test never
 // lets it write into the machine's own: while a RedirectedShellFolders
 // lives, the test prefix's desktop and both Startup folders (its "User Shell
-// Folders" in the registry, which the shell reads at every call) lie in the
-// test's own folder; Run values a test sets are taken away again when it
-// ends. Each puts back what was there before.
+// Folders" in the registry, which the shell reads at every call, and the
+// "Shell Folders" it keeps as a cache) lie in the test's own folder; Run
+// values a test sets are taken away again when it ends. Each puts back what
+// was there before; what a killed test left is recognised by its folder,
+// which is gone, and Windows' own place is put back for it.
 #include <windows.h>
 #include <objbase.h>
 
@@ -33,6 +35,8 @@ public:
     // A binary value, as Windows' start-up list keeps them.
     ScopedRegistryValue(HKEY root, std::wstring subKey, std::wstring name, std::vector<BYTE> data);
     ~ScopedRegistryValue();
+    // Leaves the value as it is set now when the object ends.
+    void Keep() { kept_ = true; }
     ScopedRegistryValue(const ScopedRegistryValue&) = delete;
     ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
 
@@ -42,6 +46,7 @@ private:
     std::wstring subKey_, name_;
     REGSAM view_;
     bool existed_ = false;
+    bool kept_ = false;
     DWORD oldType_ = REG_NONE;
     std::vector<BYTE> oldData_;
 };
