@@ -16,11 +16,11 @@ from pathlib import Path
 LAYERS = ["app", "ui", "win", "profiles", "dock", "common"]
 WHAT = {
     "app": "entry: main, RunProgram",
-    "ui": "the three windows,\\nstatus log, run mode",
+    "ui": "the windows, their menus,\\nstatus log",
     "win": "window framework:\\napplication, forms, DPI",
-    "profiles": "folders, listing, backup,\\nrestore, delete, automatic run,\\nswitch",
+    "profiles": "folders, listing, backup,\\nrestore, delete, rename, automatic run,\\nswitch, shortcuts, log-in",
     "dock": "is the dock running,\\nclose it, start it",
-    "common": "handle owners, text, file names,\\nown path, system libraries, shell",
+    "common": "handle owners, text, file names,\\narguments, own path, system libraries,\\nshell, shortcuts, registry",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([A-Za-z0-9_]+)\.h"', re.M)
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the documentation's screenshots in docs/: the main window, the name
-# dialog and the info window at 96 DPI, and again at 144 DPI. The
-# program runs inside a Wine desktop window, so that its windows have frames
-# and captions; the test driver opens the windows and saves what the screen
-# shows of each. Needs a build (scripts/build.sh) and ImageMagick's convert.
+# dialog and the info window at 96 DPI, and again at 144 DPI; a profile's
+# menu and the desktop shortcut dialog at 96 DPI. The program runs inside a
+# Wine desktop window, so that its windows have frames and captions; the
+# test driver opens the windows and saves what the screen shows of each.
+# Needs a build (scripts/build.sh) and ImageMagick's convert.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
@@ -33,7 +34,8 @@ shoot "$base_prefix" 96
 shoot "$BUILD_DIR/wineprefix-144dpi" 144 TPM_SCREENSHOT_SUFFIX=-144dpi
 
 mkdir -p "$root/docs"
-for picture in main-window name-dialog info-window main-window-144dpi name-dialog-144dpi info-window-144dpi; do
+for picture in main-window name-dialog info-window profile-menu shortcut-dialog \
+               main-window-144dpi name-dialog-144dpi info-window-144dpi; do
   if [ ! -f "$out/$picture.bmp" ]; then
     echo "missing $picture; see $out/run-*.log" >&2
     exit 1

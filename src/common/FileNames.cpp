@@ -2,10 +2,35 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
 constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
+constexpr std::size_t kLongestName = 255;  // characters in one file or folder name
+
+// The characters Windows refuses in a file name.
+bool IsForbiddenCharacter(wchar_t c) {
+    return c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
+}
+
+// Windows opens a device instead of a file for these names, also when an
+// extension follows ("con.txt") or blanks stand before the extension.
+bool IsDeviceName(std::wstring_view name) {
+    std::wstring_view base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+    static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (auto device : kPlain)
+        if (SameFileName(base, device)) return true;
+    if (base.size() != 4) return false;
+    const std::wstring_view prefix = base.substr(0, 3);
+    if (!SameFileName(prefix, L"COM") && !SameFileName(prefix, L"LPT")) return false;
+    // COM0-COM9 and the superscript digits one to three, which Windows
+    // treats as COM1-COM3 too.
+    const wchar_t digit = base[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
 
 std::wstring Plain(std::wstring_view path) {
     std::wstring plain(path);
@@ -21,7 +46,21 @@ bool SameFileName(std::wstring_view a, std::wstring_view b) {
            CSTR_EQUAL;
 }
 
+bool IsSingleName(std::wstring_view name) {
+    return !name.empty() && name.size() <= kLongestName && name != L"." && name != L".." &&
+           std::none_of(name.begin(), name.end(), IsForbiddenCharacter);
+}
+
+bool IsPlainFileName(std::wstring_view name) {
+    return IsSingleName(name) && name.back() != L' ' && name.back() != L'.' &&
+           name.find(L'\x7F') == std::wstring_view::npos && !IsDeviceName(name);
+}
+
 bool SamePath(std::wstring_view a, std::wstring_view b) { return SameFileName(Plain(a), Plain(b)); }
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+    return SamePath(a, b) || SamePath(LongPathForm(a), LongPathForm(b));
+}
 
 std::wstring LongPathForm(const std::wstring& path) {
     std::wstring longPath(32768, L'\0');

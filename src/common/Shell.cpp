@@ -1,16 +1,20 @@
 #include "common/Shell.h"
 
+#include <objbase.h>
+
 #include "common/SystemLibrary.h"
 
 namespace {
 struct ShellLibrary {
     decltype(&::SHFileOperationW) fileOperation = nullptr;
     decltype(&::ShellExecuteW) execute = nullptr;
+    decltype(&::SHGetKnownFolderPath) knownFolderPath = nullptr;
 
     ShellLibrary() {
         const HMODULE library = LoadSystemLibrary(L"shell32.dll");
         fileOperation = SystemFunction<decltype(fileOperation)>(library, "SHFileOperationW");
         execute = SystemFunction<decltype(execute)>(library, "ShellExecuteW");
+        knownFolderPath = SystemFunction<decltype(knownFolderPath)>(library, "SHGetKnownFolderPath");
     }
 };
 
@@ -29,4 +33,20 @@ HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* fi
                               const wchar_t* directory, int show) {
     const auto execute = Library().execute;
     return execute ? execute(owner, verb, file, parameters, directory, show) : nullptr;
+}
+
+bool OpenInExplorer(HWND owner, const std::wstring& folder) {
+    return StartedByShell(ExecuteThroughShell(owner, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+std::wstring KnownFolderPath(const KNOWNFOLDERID& folder, bool create) {
+    const auto knownFolderPath = Library().knownFolderPath;
+    if (!knownFolderPath) return {};
+    PWSTR path = nullptr;
+    const HRESULT result = knownFolderPath(folder, create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0u, nullptr, &path);
+    std::wstring found = SUCCEEDED(result) && path ? path : L"";
+    // The shell hands the text over in COM's memory, even when it failed.
+    ::CoTaskMemFree(path);
+    while (found.size() > 3 && found.back() == L'\\') found.pop_back();
+    return found;
 }

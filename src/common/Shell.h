@@ -1,9 +1,12 @@
 #pragma once
-// The two shell functions the program uses, taken from the shell's library
-// when first needed: an interactive start that neither deletes a profile nor
-// starts the dock never loads it.
+// The shell functions the program uses, taken from the shell's library when
+// first needed: an interactive start that neither deletes a profile, starts
+// the dock nor makes a shortcut never loads it.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
 
 // SHFileOperationW; a non-zero result when the shell cannot be loaded.
 int ShellFileOperation(SHFILEOPSTRUCTW& operation);
@@ -11,3 +14,17 @@ int ShellFileOperation(SHFILEOPSTRUCTW& operation);
 // ShellExecuteW; the result's meaning is the shell's (above 32: started).
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
                               const wchar_t* directory, int show);
+
+// Whether a result of ExecuteThroughShell is a start: the shell's old
+// convention gives its error codes as values up to 32.
+inline bool StartedByShell(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }
+
+// Opens folder in Explorer, through the shell's "open"; true when the shell
+// started it.
+bool OpenInExplorer(HWND owner, const std::wstring& folder);
+
+// Where one of the user's folders is (FOLDERID_Desktop, FOLDERID_Startup,
+// ...), as SHGetKnownFolderPath says, without a trailing separator; made
+// first when create is set and it does not exist. Empty when the system
+// has no such folder or the shell cannot be loaded.
+std::wstring KnownFolderPath(const KNOWNFOLDERID& folder, bool create = false);

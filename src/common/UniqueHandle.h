@@ -62,6 +62,11 @@ struct IconTraits {                 // HICON: DestroyIcon
     static Type Empty() noexcept { return nullptr; }
     static void Close(Type h) noexcept { ::DestroyIcon(h); }
 };
+struct MenuTraits {                 // CreatePopupMenu: DestroyMenu
+    using Type = HMENU;
+    static Type Empty() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { ::DestroyMenu(h); }
+};
 struct ModuleTraits {
     using Type = HMODULE;
     static Type Empty() noexcept { return nullptr; }
@@ -75,6 +80,7 @@ using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
 using UniqueIcon = UniqueResource<IconTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
+using UniqueMenu = UniqueResource<MenuTraits>;
 
 // A device context taken with GetDC, given back with ReleaseDC.
 class WindowDC {

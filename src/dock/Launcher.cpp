@@ -27,7 +27,5 @@ bool LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring
     const HINSTANCE result =
         ExecuteThroughShell(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
                             workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
-    // The shell's old convention: a value above 32 is a start, the others
-    // are its error codes.
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return StartedByShell(result);
 }

@@ -17,7 +17,7 @@
 #include "profiles/RunTimeError.h"
 
 namespace {
-constexpr std::wstring_view kNewestGeneration = L"autobackup-1";
+constexpr std::wstring_view kNewestGeneration = kAutomaticGenerationNames[0];
 
 // The dock's files in a generation are the run's to write; a temporary copy
 // of one is a backup's that was cut off.
@@ -27,7 +27,7 @@ bool IsDockFileOrCopy(std::wstring_view name) {
     });
 }
 
-constexpr GenerationRow kAutomaticRow{kNewestGeneration, L"autobackup-2", L"autobackup-3",
+constexpr GenerationRow kAutomaticRow{kNewestGeneration, kAutomaticGenerationNames[1], kAutomaticGenerationNames[2],
                                       kStagingFolderName,  kTrashFolderName, kCopyFolderName};
 
 // The folders one renewal touches, named once. A row of one has no second,
@@ -50,27 +50,6 @@ private:
     static std::wstring PathOf(const DockFolder& dock, std::wstring_view name) {
         return name.empty() ? std::wstring() : dock.Profile(name);
     }
-};
-
-// Folder renames that can be taken back, newest first, when a later one fails.
-class RenameJournal {
-public:
-    RenameJournal() { done_.reserve(4); }
-    bool Move(const std::wstring& from, const std::wstring& to) {
-        if (!RenameOnDisk(from, to)) return false;
-        done_.emplace_back(&from, &to);
-        return true;
-    }
-    void Undo() {
-        for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
-            const CleanUpTries cleanUp;
-            RenameOnDisk(*step->second, *step->first);
-        }
-        done_.clear();
-    }
-
-private:
-    std::vector<std::pair<const std::wstring*, const std::wstring*>> done_;
 };
 
 // Whether the staging folder holds all three of the dock's files: each is

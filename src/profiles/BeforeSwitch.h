@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "profiles/DockFolder.h"
+#include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/StatusSink.h"
-
-inline constexpr std::wstring_view kBeforeSwitchName = L"before-switch";
 
 enum class KeepResult {
     Kept,            // "before-switch" now holds the live files

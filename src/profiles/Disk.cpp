@@ -217,6 +217,20 @@ bool RenameOnDisk(const std::wstring& from, const std::wstring& to) {
     return Patiently([&] { return Calls().moveFile(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
 }
 
+bool RenameJournal::Move(const std::wstring& from, const std::wstring& to) {
+    if (!RenameOnDisk(from, to)) return false;
+    done_.emplace_back(from, to);
+    return true;
+}
+
+void RenameJournal::Undo() {
+    for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
+        const CleanUpTries cleanUp;
+        RenameOnDisk(step->second, step->first);
+    }
+    done_.clear();
+}
+
 bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to) {
     return Patiently(
         [&] {
@@ -300,6 +314,36 @@ bool StagedCopy::Commit() {
 }
 
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to) { return StagedCopy(from, to).Commit(); }
+
+bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const std::wstring& temporary)>& write,
+                      ExistingFile existing) {
+    const std::wstring folder = FolderOf(path);
+    const std::wstring file = FileNameOf(path);
+    const std::wstring_view files[] = {file};
+    RemoveTemporaryCopies(folder, files);
+    std::wstring temporary;
+    // Made and closed at once, so that the writer, which opens the file by
+    // its name, finds it ours.
+    if (!CreateTemporaryBeside(path, temporary)) return false;
+    bool inPlace = false;
+    if (write(temporary)) {
+        // The bytes must be on disk before the rename makes them the file.
+        const UniqueFileHandle written =
+            OpenPatiently(temporary, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+        inPlace = written && ::FlushFileBuffers(written.get());
+    }
+    if (inPlace) {
+        inPlace = existing == ExistingFile::Replace ? ReplaceFileOnDisk(temporary, path)
+                                                    : RenameOnDisk(temporary, path);
+    }
+    if (!inPlace) {
+        const DWORD error = ::GetLastError();
+        const CleanUpTries cleanUp;
+        DeleteFileOnDisk(temporary);
+        ::SetLastError(error);
+    }
+    return inPlace;
+}
 
 bool SameFileContents(const std::wstring& first, const std::wstring& second) {
     const UniqueFileHandle a = OpenToRead(first);

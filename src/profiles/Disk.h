@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Other programs open files the moment they are written or renamed: a virus
 // scanner, the search indexer, a sync client, a backup tool. While one holds
@@ -111,6 +113,19 @@ private:
 // with everything in it. True when it is done.
 bool RenameOnDisk(const std::wstring& from, const std::wstring& to);
 
+// Renames that can be taken back, newest first, when a later one fails:
+// several folders that move together.
+class RenameJournal {
+public:
+    // RenameOnDisk, noted when it worked.
+    bool Move(const std::wstring& from, const std::wstring& to);
+    // Takes back every rename noted, with the tries of a clean-up.
+    void Undo();
+
+private:
+    std::vector<std::pair<std::wstring, std::wstring>> done_;
+};
+
 // Puts the file from in the place of the file to, in one rename; a
 // read-only destination is refused. True when to now holds what from held.
 bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to);
@@ -171,6 +186,19 @@ private:
 // Both steps at once: true when to holds a full copy of from. A read-only or
 // locked destination is left as it was, and no temporary file stays behind.
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
+
+// What WriteFileInPlace does with a file already at its place.
+enum class ExistingFile { Keep, Replace };
+
+// A file that another component writes by its path (the shell's shortcuts):
+// write makes it under a temporary name of ours beside path
+// (TemporaryNameFor), it is flushed to disk and put in place by one rename,
+// over a file already there only when existing says Replace. Temporary
+// copies of ours for path that a cut left behind go first. True when path
+// now holds what write wrote; otherwise path is as it was and no temporary
+// file stays behind.
+bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const std::wstring& temporary)>& write,
+                      ExistingFile existing);
 
 // Whether both files could be read whole and hold the same bytes. A file
 // that is missing or cannot be read (another program holds it without

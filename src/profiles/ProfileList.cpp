@@ -50,6 +50,12 @@ std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
     return names;
 }
 
+bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {
+    const std::vector<std::wstring> listed = ListedProfiles(dock);
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const std::wstring& profile) { return SameFileName(profile, name); });
+}
+
 void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status) {
     const std::vector<std::wstring> names = ListedProfiles(dock);
     view.ReplaceProfiles(names);

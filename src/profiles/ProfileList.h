@@ -26,6 +26,10 @@ public:
 // the program's own working folders.
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
 
+// Whether the list shows a profile of this name, in any case: Windows finds
+// its folder by either.
+bool IsListedProfile(const DockFolder& dock, std::wstring_view name);
+
 // Rereads the profiles folder, replaces the shown list and writes
 // "N Backups loaded." or "Could not find any Backups.".
 void RefreshBackupList(const DockFolder& dock, ProfileListView& view, StatusSink& status);

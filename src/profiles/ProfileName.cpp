@@ -3,38 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "common/FileNames.h"
 #include "profiles/Disk.h"
 
 namespace {
-constexpr std::size_t kLongestComponent = 255;  // characters in one file or folder name
 constexpr std::wstring_view kBackupFolderPrefix = L"~backup-new-";
-
-// The characters Windows refuses in a file name.
-bool IsForbiddenCharacter(wchar_t c) {
-    return c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
-}
-
-// Windows opens a device instead of a file for these names, also when an
-// extension follows ("con.txt") or blanks stand before the extension.
-bool IsDeviceName(std::wstring_view name) {
-    std::wstring_view base = name.substr(0, name.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
-    static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (auto device : kPlain)
-        if (SameFileName(base, device)) return true;
-    if (base.size() != 4) return false;
-    const std::wstring_view prefix = base.substr(0, 3);
-    if (!SameFileName(prefix, L"COM") && !SameFileName(prefix, L"LPT")) return false;
-    // COM0-COM9 and the superscript digits one to three, which Windows
-    // treats as COM1-COM3 too.
-    const wchar_t digit = base[3];
-    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
-}
 
 // The longest temporary name a copy of any of the dock's files uses.
 std::size_t LongestTemporaryName() {
@@ -60,18 +37,16 @@ bool PathsFit(const DockFolder& dock, std::wstring_view name) {
 }
 }  // namespace
 
-bool IsProfileFolderName(std::wstring_view name) {
-    return !name.empty() && name.size() <= kLongestComponent && name != L"." && name != L".." &&
-           std::none_of(name.begin(), name.end(), IsForbiddenCharacter);
-}
+bool IsProfileFolderName(std::wstring_view name) { return IsSingleName(name); }
 
 bool IsValidProfileName(const DockFolder& dock, std::wstring_view name) {
-    if (!IsProfileFolderName(name)) return false;
-    if (name.back() == L' ' || name.back() == L'.') return false;  // Windows would drop them
-    if (name.find(L'\x7F') != std::wstring_view::npos) return false;  // allowed, but invisible in the list
-    if (IsDeviceName(name)) return false;
-    if (IsWorkingFolderName(name)) return false;
-    return PathsFit(dock, name);
+    return IsPlainFileName(name) && !IsWorkingFolderName(name) && PathsFit(dock, name);
+}
+
+bool IsProgramsOwnProfileName(std::wstring_view name) {
+    return SameFileName(name, kBeforeSwitchName) ||
+           std::any_of(std::begin(kAutomaticGenerationNames), std::end(kAutomaticGenerationNames),
+                       [&](std::wstring_view generation) { return SameFileName(name, generation); });
 }
 
 std::wstring BackupFolderName(unsigned long processId) {

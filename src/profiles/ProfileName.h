@@ -13,13 +13,20 @@
 
 #include "profiles/DockFolder.h"
 
-// Whether name can only mean one folder directly under "profiles": not
-// empty, not "." or "..", no longer than a folder name can be, and none of
-// the characters Windows refuses in a file name (separators, the drive and
-// stream colon, wildcards, control characters). Every name the profile
-// list can show passes; it is the check for every operation on a profile
-// that exists. A backup's new name must pass IsValidProfileName as well.
+// Whether name can only mean one folder directly under "profiles"
+// (IsSingleName). Every name the profile list can show passes; it is the
+// check for every operation on a profile that exists. A backup's new name
+// must pass IsValidProfileName as well.
 bool IsProfileFolderName(std::wstring_view name);
+
+// The profiles the program writes itself: the automatic run's generations,
+// newest first, and what a switch keeps. Each run that writes one replaces
+// it, whatever the user kept there under that name.
+inline constexpr std::wstring_view kAutomaticGenerationNames[] = {L"autobackup-1", L"autobackup-2", L"autobackup-3"};
+inline constexpr std::wstring_view kBeforeSwitchName = L"before-switch";
+
+// Whether name is one of those (any case, as Windows finds the folder).
+bool IsProgramsOwnProfileName(std::wstring_view name);
 
 inline constexpr std::wstring_view kStagingFolderName = L"~autobackup-new";
 inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
@@ -37,9 +44,8 @@ std::optional<unsigned long> BackupFolderOwner(std::wstring_view name);
 // Whether name is one of the program's own working folders (any case).
 bool IsWorkingFolderName(std::wstring_view name);
 
-// Whether name can be a new backup's profile: one plain folder directly
-// under "profiles" (IsProfileFolderName) that every path of a backup can
-// reach: no device names, no trailing blank or dot, none of the run's own
-// folder names, nothing too long for the profile's paths and their
-// temporary copies.
+// Whether name can be a new backup's profile: a plain folder name
+// (IsPlainFileName) directly under "profiles" that every path of a backup
+// can reach: none of the run's own folder names, nothing too long for the
+// profile's paths and their temporary copies.
 bool IsValidProfileName(const DockFolder& dock, std::wstring_view name);

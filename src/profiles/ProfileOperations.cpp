@@ -75,18 +75,6 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusS
 
 std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " + std::wstring(file) + L" failed!"; }
 
-// Whether profiles (a "profiles" folder) holds the profile name, found as the
-// list finds it: a plain look at the path would take a name like "aux" for
-// the device.
-bool Holds(const std::wstring& profiles, std::wstring_view name) {
-    bool found = false;
-    ForEachEntry(profiles, [&](const FolderEntry& entry) {
-        found = entry.IsFolder() && SameFileName(entry.name, name);
-        return !found;
-    });
-    return found;
-}
-
 // The shell reaches every folder a backup could have made; one that the
 // list shows but the shell cannot reach (named like a device, or with paths
 // past the classic length) goes through the literal paths.
@@ -103,13 +91,34 @@ bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
     if (folders.size() == 1) return RemoveProfileFolder(dock, folders.front() + std::wstring(name), name);
     bool removed = false;
     for (auto profiles = folders.rbegin(); profiles != folders.rend(); ++profiles) {
-        if (!Holds(*profiles, name)) continue;
+        if (!HoldsProfile(*profiles, name)) continue;
         if (!RemoveProfileFolder(dock, *profiles + std::wstring(name), name)) return false;
         removed = true;
     }
     return removed;
 }
 }  // namespace
+
+bool HoldsProfile(const std::wstring& profiles, std::wstring_view name) {
+    bool found = false;
+    ForEachEntry(profiles, [&](const FolderEntry& entry) {
+        found = entry.IsFolder() && SameFileName(entry.name, name);
+        return !found;
+    });
+    return found;
+}
+
+std::wstring ProfileFolderToOpen(const DockFolder& dock, std::wstring_view name) {
+    const std::vector<std::wstring> folders = dock.AllProfiles();
+    for (const std::wstring& profiles : folders)
+        if (HoldsProfile(profiles, name)) return profiles + std::wstring(name);
+    return folders.front() + std::wstring(name);
+}
+
+void OpenProfileFolder(const DockFolder& dock, std::wstring_view name, const FolderOpener& open, StatusSink& status) {
+    if (!IsProfileFolderName(name) || !open(ProfileFolderToOpen(dock, name)))
+        status.StatusError(L"Could not open the profile's folder!");
+}
 
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
     const HeldFileWaits waits;

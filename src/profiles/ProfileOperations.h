@@ -3,6 +3,7 @@
 // the status sink and never leaves a half-written file behind: a copy goes to
 // a temporary file in the destination folder first and replaces the
 // destination in one step.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,24 @@ RestoreScope RestoreScopeOfIndex(int index);
 // the profile the list shows. Its saved files are read through
 // DockFolder::SavedFile, which reaches them the same way.
 std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name);
+
+// Whether profiles (a "profiles" folder, ending in a separator) holds the
+// profile name, found as the list finds it: a plain look at the path would
+// take a name like "aux" for the device.
+bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
+
+// The folder that holds the files of the profile name, as Explorer should
+// show it: the per-user copy's where the profile is there, else the program
+// folder's.
+std::wstring ProfileFolderToOpen(const DockFolder& dock, std::wstring_view name);
+
+// Shows a folder to the user (Explorer, through the shell); true when it
+// could. Tests record the call instead.
+using FolderOpener = std::function<bool(const std::wstring& folder)>;
+
+// Opens the profile's folder (ProfileFolderToOpen) through open; a red line
+// when it cannot.
+void OpenProfileFolder(const DockFolder& dock, std::wstring_view name, const FolderOpener& open, StatusSink& status);
 
 // Copies the three live files into the profile name, creating its folder.
 void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);

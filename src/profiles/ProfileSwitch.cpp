@@ -1,10 +1,8 @@
 #include "profiles/ProfileSwitch.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "common/FileNames.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
@@ -42,12 +40,6 @@ std::wstring ListedWithOr(const std::vector<std::wstring_view>& items) {
         text += items[i];
     }
     return text;
-}
-
-bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {
-    const std::vector<std::wstring> listed = ListedProfiles(dock);
-    return std::any_of(listed.begin(), listed.end(),
-                       [&](const std::wstring& profile) { return SameFileName(profile, name); });
 }
 
 std::vector<std::wstring_view> MissingFiles(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {

@@ -6,15 +6,22 @@
 
 #include "win/Application.h"
 #include "win/Resources.h"
+#include "common/OwnPath.h"
+#include "common/RunMode.h"
+#include "common/Shell.h"
 #include "common/StartSteps.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/FolderLock.h"
+#include "profiles/LogInBackup.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/ProfileRename.h"
+#include "profiles/ProfileShortcuts.h"
 #include "profiles/ProfileSwitch.h"
+#include "ui/formDesktopShortcut.h"
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
-#include "ui/RunMode.h"
+#include "ui/RestoreOptions.h"
 #include "ui/formInfo.h"
 
 namespace {
@@ -45,9 +52,9 @@ constexpr ControlSpec kControls[] = {
     // 23 pixels each from 14 pixels below its top, 8 pixels in from its left.
     // The frame comes after them so that it lies beneath them; it draws
     // itself (see GroupFrame.h) and never over them.
-    {Id::idRadio0, L"Button", L"Dock Settings only", 155, 158, 199, 23, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-    {Id::idRadio1, L"Button", L"Dock Items and Docklets Data only", 155, 181, 199, 23, BS_AUTORADIOBUTTON},
-    {Id::idRadio2, L"Button", L"Complete Profile", 155, 204, 199, 23, BS_AUTORADIOBUTTON},
+    {Id::idRadio0, L"Button", kRestoreOptionCaptions[0], 155, 158, 199, 23, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {Id::idRadio1, L"Button", kRestoreOptionCaptions[1], 155, 181, 199, 23, BS_AUTORADIOBUTTON},
+    {Id::idRadio2, L"Button", kRestoreOptionCaptions[2], 155, 204, 199, 23, BS_AUTORADIOBUTTON},
     {Id::idRadioGroup1, L"Static", L"Restore options   ", 147, 144, 209, 89, SS_OWNERDRAW | WS_CLIPSIBLINGS | WS_GROUP},
     // The status pane is made with the window: every run writes its lines
     // there, also one that never shows the window.
@@ -72,6 +79,20 @@ constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
 constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
+
+// A profile's menu, opened on the list: its items with their access keys.
+struct MenuItemSpec {
+    int id;
+    const wchar_t* text;
+};
+constexpr MenuItemSpec kProfileMenu[] = {
+    {TformManager::idMenuShortcut, L"Create desktop &shortcut..."},
+    {TformManager::idMenuRename, L"&Rename..."},
+    {TformManager::idMenuOpenFolder, L"&Open folder"},
+    {TformManager::idMenuDelete, L"&Delete"},
+};
+
+constexpr wchar_t kLogInItem[] = L"Back up at every &log-in";
 
 // Runs a profile operation in the dock folder's turn, or tells that another
 // run is busy with the folder. The operation's own message boxes (a run-time
@@ -98,8 +119,11 @@ TformManager::TformManager(TForm1& enterName, TForm2& info)
     : Form(kForm, kControls),
       enterName_(enterName),
       info_(info),
+      program_(OwnExecutablePath()),
       dock_(DockFolder::OfThisProgram()),
       systemDock_(dock_.DockExecutable(), dock_.Program(), Application::Instance().Handle()) {}
+
+TformManager::~TformManager() = default;
 
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
@@ -206,6 +230,114 @@ void TformManager::btDeleteClick() {
 
 void TformManager::btInfoClick() { info_.ShowModal(); }
 
+TForm3& TformManager::ShortcutDialog() {
+    if (!shortcutDialog_) {
+        auto dialog = std::make_unique<TForm3>();
+        dialog->Create();
+        shortcutDialog_ = std::move(dialog);
+    }
+    return *shortcutDialog_;
+}
+
+void TformManager::ShortcutClick() {
+    const std::wstring name = SelectedProfile();
+    if (name.empty()) return;
+    TForm3& dialog = ShortcutDialog();
+    dialog.PrepareFor(name);
+    if (dialog.ShowModal() != mrOk) return;
+    const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
+    MakeDesktopShortcut(UserDesktopFolder(), shortcut, dialog.ShortcutName(), [](std::wstring_view shortcutName) {
+        return Application::Instance().AskYesNo(L"There is a shortcut \"" + std::wstring(shortcutName) +
+                                                L"\" on the desktop already. Replace it?");
+    }, *this);
+}
+
+void TformManager::RenameClick() {
+    const std::wstring name = SelectedProfile();
+    if (name.empty()) return;
+    // The name dialog is the backup's: it offers the profile's name this
+    // time, and the backup's text again afterwards.
+    const std::wstring offered = enterName_.Text();
+    enterName_.SetText(name);
+    const int result = enterName_.ShowModal();
+    const std::wstring newName = enterName_.Text();
+    enterName_.SetText(offered);
+    if (result != mrOk || newName.empty()) return;
+    auto renamed = RenameResult::Unchanged;
+    InFolderTurn(dock_, *this, [&] {
+        renamed = RenameProfile(dock_, name, newName, {UserDesktopFolder(), program_}, *this);
+    });
+    if (renamed != RenameResult::Renamed) return;
+    // The list shows the new name, selected as the old one was.
+    ReplaceProfiles(ListedProfiles(dock_));
+    HWND list = Control(Id::idListBox1);
+    ::SendMessageW(list, LB_SETCURSEL, ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                      reinterpret_cast<LPARAM>(newName.c_str())), 0);
+}
+
+void TformManager::OpenFolderClick() {
+    const std::wstring name = SelectedProfile();
+    if (name.empty()) return;
+    OpenProfileFolder(dock_, name, [&](const std::wstring& folder) { return OpenInExplorer(Handle(), folder); },
+                      *this);
+}
+
+void TformManager::ShowProfileMenu(POINT at) {
+    const UniqueMenu menu(::CreatePopupMenu());
+    if (!menu) return;
+    for (const MenuItemSpec& item : kProfileMenu) ::AppendMenuW(menu.get(), MF_STRING, item.id, item.text);
+    // The choice comes back here rather than as a message, so that it is
+    // done for the profile the menu was opened for.
+    constexpr UINT kFlags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), kFlags, at.x, at.y, 0, Handle(), nullptr));
+    switch (chosen) {
+    case TformManager::idMenuShortcut: ShortcutClick(); break;
+    case TformManager::idMenuRename: RenameClick(); break;
+    case TformManager::idMenuOpenFolder: OpenFolderClick(); break;
+    case TformManager::idMenuDelete: btDeleteClick(); break;
+    }
+}
+
+bool TformManager::OnContextMenu(HWND window, POINT at) {
+    HWND list = Control(Id::idListBox1);
+    if (window != list) return false;
+    if (at.x == -1 && at.y == -1) {
+        // From the keyboard: for the selected profile, below its line.
+        const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+        RECT item{};
+        if (selected == LB_ERR ||
+            ::SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+            return true;
+        at = {item.left, item.bottom};
+        ::ClientToScreen(list, &at);
+    } else {
+        // A right-click picks the profile under the mouse first; on the
+        // list's empty space there is no profile and no menu.
+        POINT client = at;
+        ::ScreenToClient(list, &client);
+        const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+        if (HIWORD(hit) != 0) return true;
+        ::SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+        ::SetFocus(list);
+    }
+    ShowProfileMenu(at);
+    return true;
+}
+
+void TformManager::OnInitMenuPopup(HMENU, bool systemMenu) {
+    if (!systemMenu) return;
+    // Read anew each time: the entries are the user's and Windows', and may
+    // have changed since.
+    const bool on = IsAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program_, dock_);
+    ::CheckMenuItem(::GetSystemMenu(Handle(), FALSE), kLogInCommand, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool TformManager::OnSysCommand(UINT command) {
+    if (command != kLogInCommand) return false;
+    SwitchAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program_, dock_, *this);
+    return true;
+}
+
 void TformManager::RefreshBackupList() { ::RefreshBackupList(dock_, *this, *this); }
 
 void TformManager::ReplaceProfiles(const std::vector<std::wstring>& names) {
@@ -249,6 +381,9 @@ void TformManager::LoadPictures() {
 
 void TformManager::OnPrepareForShowing() {
     PassTabOn(Control(Id::idRichEdit1));
+    HMENU windowMenu = ::GetSystemMenu(Handle(), FALSE);
+    ::AppendMenuW(windowMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(windowMenu, MF_STRING, kLogInCommand, kLogInItem);
     ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
     ApplyListItemHeight();
     // A picture that cannot be shown is reported and left blank; the program
@@ -279,6 +414,23 @@ bool TformManager::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 bool TformManager::OnDialogKey(const MSG& key) {
+    // On the list, the keys of a profile's menu: the context-menu key and
+    // Shift+F10 open it, F2 renames. Handled here rather than left to the
+    // default handling, which turns only some of them into a menu request;
+    // the keys' releases go with them.
+    if (::GetFocus() == Control(Id::idListBox1)) {
+        const bool down = key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN;
+        const bool up = key.message == WM_KEYUP || key.message == WM_SYSKEYUP;
+        const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+        if ((down || up) && (key.wParam == VK_APPS || (key.wParam == VK_F10 && shift))) {
+            if (down) OnContextMenu(Control(Id::idListBox1), {-1, -1});
+            return true;
+        }
+        if (key.message == WM_KEYDOWN && key.wParam == VK_F2) {
+            RenameClick();
+            return true;
+        }
+    }
     // No button is the default or the cancel one. Enter presses the focused
     // button, the help button too, which draws its own face.
     return NoDefaultButtons(key, {Id::idBtBackup, Id::idBtRestore, Id::idBtDelete, Id::idBtInfo});

@@ -3,6 +3,7 @@
 // buttons, the restore options and the status pane. It decides the run mode
 // when it is created and is the only caller of the profile operations in
 // interactive mode.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 class TForm1;
 class TForm2;
+class TForm3;
 
 class TformManager : public Form, public StatusSink, public ProfileListView {
 public:
@@ -23,8 +25,14 @@ public:
         idBtBackup = 100, idListBox1, idBtRestore, idBtDelete, idBtInfo, idRadioGroup1, idRadio0, idRadio1,
         idRadio2, idRichEdit1, idLabel1, idLabel2, idLabel3, idLabel4, idJvImage1
     };
+    // The items of a profile's menu.
+    enum MenuId { idMenuShortcut = 200, idMenuRename, idMenuOpenFolder, idMenuDelete };
+    // The window menu's item "Back up at every log-in": a command of the
+    // window menu has its low four bits clear and lies below Windows' own.
+    static constexpr UINT kLogInCommand = 0x0010;
 
     TformManager(TForm1& enterName, TForm2& info);
+    ~TformManager() override;
 
     // StatusSink: the status pane and the program's message box.
     void StatusError(std::wstring_view message) override { statusLog_.StatusError(message); }
@@ -43,12 +51,23 @@ protected:
     void OnDpiChanged() override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
     bool OnDialogKey(const MSG& key) override;
+    bool OnContextMenu(HWND window, POINT at) override;
+    void OnInitMenuPopup(HMENU menu, bool systemMenu) override;
+    bool OnSysCommand(UINT command) override;
 
 private:
     void btBackupClick();
     void btRestoreClick();
     void btDeleteClick();
     void btInfoClick();
+    // The profile menu's items, for the selected profile.
+    void ShortcutClick();
+    void RenameClick();
+    void OpenFolderClick();
+    // Opens the profile menu at a point on the screen and does what was chosen.
+    void ShowProfileMenu(POINT at);
+    // The desktop shortcut dialog, made when it is first needed.
+    TForm3& ShortcutDialog();
     void RefreshBackupList();
     int RadioGroupIndex() const;
     std::wstring SelectedProfile() const;  // empty when nothing is selected
@@ -57,6 +76,8 @@ private:
 
     TForm1& enterName_;
     TForm2& info_;
+    std::unique_ptr<TForm3> shortcutDialog_;
+    std::wstring program_;  // this program's full path, which its shortcuts start
     DockFolder dock_;
     SystemDock systemDock_;
     StatusLog statusLog_;

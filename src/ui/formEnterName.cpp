@@ -42,6 +42,12 @@ void TForm1::OnPrepareForShowing() { Subclass(Control(Id::idEdit1), FilterKeys, 
 
 std::wstring TForm1::Text() const { return WindowText(Control(Id::idEdit1)); }
 
+void TForm1::SetText(const std::wstring& text) {
+    // The field is made at the first showing.
+    PrepareForShowing();
+    ::SetWindowTextW(Control(Id::idEdit1), text.c_str());
+}
+
 void TForm1::OnCommand(int id, int notification, HWND) {
     if (id == Id::idButton1 && notification == BN_CLICKED) SetModalResult(mrOk);
 }

@@ -18,6 +18,8 @@ public:
     TForm1();
     // The name field's text; it is kept between showings.
     std::wstring Text() const;
+    // Puts text into the name field, for the next showing.
+    void SetText(const std::wstring& text);
 
 protected:
     void OnPrepareForShowing() override;

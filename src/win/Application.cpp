@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "common/CommandLine.h"
 #include "common/OwnPath.h"
 #include "common/StartSteps.h"
 #include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "win/AppTitle.h"
-#include "win/CommandLine.h"
 #include "win/Resources.h"
 
 namespace {
@@ -127,6 +127,11 @@ void Application::ShowMessage(std::wstring_view text) {
     // program disabled while it is up, and visible in auto mode, where no
     // window is shown.
     ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+}
+
+bool Application::AskYesNo(std::wstring_view text) {
+    return ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(),
+                         MB_YESNO | MB_TASKMODAL | MB_SETFOREGROUND) == IDYES;
 }
 
 void Application::ShowException(const std::exception& error) { ShowException(WideFromUtf8(error.what())); }

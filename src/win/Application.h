@@ -54,6 +54,9 @@ public:
     // The program's message box: title as caption, no icon, one OK button,
     // the program's windows disabled while it is up.
     void ShowMessage(std::wstring_view text);
+    // The program's question: title as caption, no icon, the buttons Yes and
+    // No, the program's windows disabled while it is up. True for Yes.
+    bool AskYesNo(std::wstring_view text);
     // The unhandled-error box: stop icon, OK, the title as caption.
     void ShowException(const std::exception& error);
     void ShowException(std::wstring_view message);

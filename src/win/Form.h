@@ -85,6 +85,18 @@ protected:
     // default, themed controls fill their backgrounds with a brush that is
     // not the window's.
     virtual HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+    // A right-click or the context-menu key (WM_CONTEXTMENU) on window, this
+    // window or one of its controls; at is the point on the screen, or
+    // (-1, -1) when it came from the keyboard. True when the form dealt
+    // with it; otherwise Windows' default handling goes on.
+    virtual bool OnContextMenu(HWND /*window*/, POINT /*at*/) { return false; }
+    // Just before one of the window's menus opens (WM_INITMENUPOPUP), so that
+    // its items show the state of now; systemMenu for the window menu.
+    virtual void OnInitMenuPopup(HMENU /*menu*/, bool /*systemMenu*/) {}
+    // A command of the window menu (WM_SYSCOMMAND, its low four bits
+    // cleared): true when it was one of the form's own items. Windows' own
+    // (move, close, ...) go on to the default handling.
+    virtual bool OnSysCommand(UINT /*command*/) { return false; }
     // What the window does with Enter and Escape (and any other key) before
     // the dialog keys are looked at: true when it has dealt with the key.
     // Every window of the program says it in its own file.

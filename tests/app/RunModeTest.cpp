@@ -1,18 +1,12 @@
 // The rules of start-up that are plain functions of text.
 #include <gtest/gtest.h>
 
-#include "support/CaseNames.h"
-#include "ui/RunMode.h"
-#include "win/AppTitle.h"
-#include "win/CommandLine.h"
-
+#include "common/CommandLine.h"
+#include "common/RunMode.h"
 #include "common/Text.h"
-
-// For readable failures: the name as UTF-8 and the scope's index.
-void PrintTo(const RestoreCommand& command, std::ostream* os) {
-    *os << "{\"" << Utf8FromWide(command.name) << "\", "
-        << (command.scopeIndex ? std::to_string(*command.scopeIndex) : "not understood") << "}";
-}
+#include "support/CaseNames.h"
+#include "support/RestoreCommandPrinter.h"
+#include "win/AppTitle.h"
 
 namespace {
 struct ModeCase {

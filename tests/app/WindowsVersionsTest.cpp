@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +110,19 @@ TEST(WindowsVersions, TheProgramImportsNothingNewerThanWindows7) {
         EXPECT_NE(_stricmp(import.dll.c_str(), "shcore.dll"), 0) << import.function;
         EXPECT_NE(_strnicmp(import.dll.c_str(), "api-ms-win-", 11), 0) << import.dll << " " << import.function;
     }
+}
+
+TEST(WindowsVersions, TheProgramImportsOnlyTheLibrariesEveryStartNeeds) {
+    // The shell's, the registry's and the common controls' libraries are
+    // loaded from the system folder when a feature first needs them; an
+    // import would load them at every start, the automatic run's too.
+    std::set<std::string> libraries;
+    for (const Import& import : ImportsOf(OutputFolder() + L"TessarineProfileManager.exe")) {
+        std::string name = import.dll;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        libraries.insert(name);
+    }
+    EXPECT_EQ(libraries, (std::set<std::string>{"gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "user32.dll"}));
 }
 
 // ---- The DPI functions with and without what newer systems add ----

@@ -21,6 +21,7 @@
 #include "MeasuringFont.h"
 #include "support/ManagerDriver.h"
 #include "ui/TessarineProfileManager.h"
+#include "ui/formDesktopShortcut.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
 
@@ -59,6 +60,8 @@ constexpr int kMainWidening[] = {Id::idBtBackup, Id::idListBox1, Id::idRadioGrou
 constexpr int kMainAtEdge[] = {Id::idBtInfo};
 constexpr int kNameDialogWidening[] = {TForm1::idButton1};
 constexpr int kInfoWidening[] = {TForm2::idMemo1};
+constexpr int kShortcutDialogWidening[] = {TForm3::idEdit1,  TForm3::idHotKey1,     TForm3::idRadio0,      TForm3::idRadio1,
+                                           TForm3::idRadio2, TForm3::idRadioGroup1, TForm3::idLabelProfile};
 constexpr int kInfoAtEdge[] = {TForm2::idButton1};
 // Edit1 is placed by its label; see ExpectFieldBesideLabel.
 constexpr Placement kNameDialogControls[] = {
@@ -180,6 +183,25 @@ protected:
         ManagerDriver::PressKey(ok, VK_TAB);
         return driver_->WaitForFocus(edit);
     }
+    // The menu of a profile, opened by a right-click on it.
+    HWND OpenProfileMenu(const std::wstring& profile) {
+        HWND list = driver_->MainControl(Id::idListBox1);
+        RECT item{};
+        ::SendMessageW(list, LB_GETITEMRECT, ManagerDriver::IndexOf(list, profile), reinterpret_cast<LPARAM>(&item));
+        ManagerDriver::RightClick(list, {item.left + 20, item.top + 5});
+        HWND menu = driver_->WaitForMenu();
+        EXPECT_NE(menu, nullptr) << "no menu";
+        return menu;
+    }
+    // The desktop shortcut dialog, from the menu of the profile "work".
+    HWND OpenShortcutDialog() {
+        HWND menu = OpenProfileMenu(L"work");
+        if (!menu) return nullptr;
+        ManagerDriver::ChooseMenuItem(menu, L's');
+        HWND dialog = driver_->WaitForVisible(L"TForm3");
+        EXPECT_NE(dialog, nullptr) << "no desktop shortcut dialog";
+        return dialog;
+    }
     void CloseWindow(HWND window) {
         ManagerDriver::CloseBox(window);
         ASSERT_TRUE(driver_->WaitForHidden(window));
@@ -294,13 +316,19 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     const std::wstring out = std::wstring(folder, folder + std::strlen(folder)) + L"\\";
     const char* suffixText = std::getenv("TPM_SCREENSHOT_SUFFIX");
     const std::wstring suffix = suffixText ? std::wstring(suffixText, suffixText + std::strlen(suffixText)) : L"";
-    auto shoot = [&](HWND window, const std::wstring& name) {
+    // What the screen shows of window, and of the menu open above it.
+    auto shoot = [&](HWND window, const std::wstring& name, HWND menu = nullptr) {
         // Let the window finish painting: a round trip through its queue.
         DWORD_PTR ignored = 0;
         ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
         ::Sleep(700);  // the desktop window repaints asynchronously
         RECT rect;
         ::GetWindowRect(window, &rect);
+        if (menu) {
+            RECT menuRect;
+            ::GetWindowRect(menu, &menuRect);
+            ::UnionRect(&rect, &rect, &menuRect);
+        }
         EXPECT_TRUE(SaveScreenBmp(rect, out + name + suffix + L".bmp"));
     };
 
@@ -323,6 +351,17 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     ASSERT_NE(info, nullptr);
     shoot(info, L"info-window");
     CloseWindow(info);
+
+    HWND menu = OpenProfileMenu(L"work");
+    ASSERT_NE(menu, nullptr);
+    shoot(driver_->Main(), L"profile-menu", menu);
+    ManagerDriver::PressKey(menu, VK_ESCAPE);
+    ASSERT_TRUE(driver_->WaitForNoMenu());
+
+    HWND shortcut = OpenShortcutDialog();
+    ASSERT_NE(shortcut, nullptr);
+    shoot(shortcut, L"shortcut-dialog");
+    CloseWindow(shortcut);
 }
 }  // namespace
 
@@ -425,11 +464,16 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsControl) {
     // Its column grows for the memo's text, not for the OK button.
     ExpectCaptionsFit(info, buttons, 0, {});
     CloseWindow(info);
+
+    HWND shortcut = OpenShortcutDialog();
+    ASSERT_NE(shortcut, nullptr);
+    ExpectCaptionsFit(shortcut, buttons, GrowthOf(shortcut, 332), kShortcutDialogWidening);
+    CloseWindow(shortcut);
 }
 
 // Every control inside the client area, and none over another, but for the
-// frame of the restore options around its radio buttons.
-void ExpectNoOverlaps(HWND window) {
+// frame of the restore options (frameId) around its radio buttons.
+void ExpectNoOverlaps(HWND window, int frameId) {
     RECT client;
     ::GetClientRect(window, &client);
     std::vector<std::pair<HWND, RECT>> controls;
@@ -449,20 +493,24 @@ void ExpectNoOverlaps(HWND window) {
             RECT common;
             if (!::IntersectRect(&common, &rect, &otherRect)) continue;
             const bool nested = ::EqualRect(&common, &rect) || ::EqualRect(&common, &otherRect);
-            const bool frame = ::GetDlgCtrlID(control) == Id::idRadioGroup1 || ::GetDlgCtrlID(other) == Id::idRadioGroup1;
+            const bool frame = ::GetDlgCtrlID(control) == frameId || ::GetDlgCtrlID(other) == frameId;
             EXPECT_TRUE(nested && frame) << name(control) << " and " << name(other) << " overlap";
         }
     }
 }
 
 TEST_F(WindowLayoutTest, NoControlOverlapsAnotherOrLeavesTheWindow) {
-    ExpectNoOverlaps(driver_->Main());
+    ExpectNoOverlaps(driver_->Main(), Id::idRadioGroup1);
     for (auto [button, windowClass] : {std::pair{Id::idBtBackup, L"TForm1"}, std::pair{Id::idBtInfo, L"TForm2"}}) {
         HWND window = OpenWindow(button, windowClass);
         ASSERT_NE(window, nullptr);
-        ExpectNoOverlaps(window);
+        ExpectNoOverlaps(window, 0);
         CloseWindow(window);
     }
+    HWND shortcut = OpenShortcutDialog();
+    ASSERT_NE(shortcut, nullptr);
+    ExpectNoOverlaps(shortcut, TForm3::idRadioGroup1);
+    CloseWindow(shortcut);
 }
 
 // The memo is wide enough for every line of the info text in its font, so

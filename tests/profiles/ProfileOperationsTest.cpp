@@ -14,6 +14,7 @@
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/ProfileRename.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -322,11 +323,16 @@ TEST_P(ProfileNames, AreCheckedWhereTheyAreUsed) {
     EXPECT_EQ(IsProfileFolderName(GetParam().name), use != NameUse::Refused);
     if (use == NameUse::Backup) return;
 
-    // A name that is no backup's creates nothing and removes nothing.
+    // A name that is no backup's creates nothing and removes nothing, and
+    // no profile is renamed to it.
     const auto treeBefore = TreeListing(Parent());
     RecordingStatus status;
     BackupProfile(folder_.Dock(), GetParam().name, status);
     EXPECT_EQ(status.lines, Lines{Error(L"Invalid profile name! No Backups done.")});
+    EXPECT_EQ(TreeListing(Parent()), treeBefore);
+    status.lines.clear();
+    EXPECT_EQ(RenameProfile(folder_.Dock(), L"kept", GetParam().name, {}, status), RenameResult::Refused);
+    EXPECT_EQ(status.lines, Lines{Error(L"Invalid profile name! Nothing renamed.")});
     EXPECT_EQ(TreeListing(Parent()), treeBefore);
     if (use != NameUse::Refused) return;
     status.lines.clear();

@@ -386,3 +386,30 @@ TEST(DockOutsideRedirectedFolders, IgnoresTheLookAlikeCopy) {
     EXPECT_EQ(TreeWithBytes(scene.PerUserCopy()), lookAlikeBefore) << "the look-alike copy changed";
 }
 }  // namespace
+
+namespace {
+// Explorer is asked through the seam the window passes its shell call to.
+TEST(OpenProfileFolder, ShowsTheFolderThatHoldsTheProfilesFiles) {
+    VirtualStoreScene scene;
+    TempDockFolder plain;
+    plain.WriteProfile(L"work", "work");
+    std::vector<std::wstring> opened;
+    bool shellStarts = true;
+    const auto open = [&](const std::wstring& folder) {
+        opened.push_back(folder);
+        return shellStarts;
+    };
+    RecordingStatus status;
+    for (const wchar_t* name : {L"only-user", L"both", L"only-program"})
+        OpenProfileFolder(scene.Folder().Dock(), name, open, status);
+    OpenProfileFolder(plain.Dock(), L"work", open, status);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{scene.PerUserProfiles() + L"only-user", scene.PerUserProfiles() + L"both",
+                                                 scene.ProgramProfiles() + L"only-program",
+                                                 plain.Path() + L"profiles\\work"}));
+    EXPECT_EQ(status.lines, std::vector<StatusLine>{});
+
+    shellStarts = false;
+    OpenProfileFolder(plain.Dock(), L"work", open, status);
+    EXPECT_EQ(status.lines, std::vector<StatusLine>{Error(L"Could not open the profile's folder!")});
+}
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "dock/DockClosing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -73,6 +74,68 @@ void ManagerDriver::PressKey(HWND target, UINT virtualKey) {
     const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
     ::PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | scan);
     ::PostMessageW(target, WM_KEYUP, virtualKey, 1 | scan | (1LL << 30) | (1LL << 31));
+}
+
+void ManagerDriver::LeftClick(HWND control, POINT at) {
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+void ManagerDriver::RightClick(HWND control, POINT at) {
+    ::PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+void ManagerDriver::StrikeKeys(std::initializer_list<Stroke> strokes) {
+    std::vector<INPUT> inputs;
+    for (const Stroke& stroke : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(stroke.key);
+        input.ki.dwFlags = stroke.up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+HWND ManagerDriver::WaitForMenu() { return WaitForVisible(L"#32768"); }
+
+bool ManagerDriver::WaitForNoMenu() {
+    return WaitUntil([&] {
+        for (HWND window : TopLevelWindowsOf(process_.Id(), true))
+            if (WindowClass(window) == L"#32768") return false;
+        return true;
+    });
+}
+
+void ManagerDriver::ChooseMenuItem(HWND menu, wchar_t accessKey) {
+    // The menu's loop takes every key of the program's thread; a key down
+    // is turned into the character it types there.
+    ::PostMessageW(menu, WM_KEYDOWN, ::VkKeyScanW(accessKey) & 0xFF, 1);
+}
+
+bool ManagerDriver::LastMenuItemChecked(HWND menu) {
+    // The mark stands left of the item's text, in the last line of the
+    // menu, above its frame.
+    RECT rect;
+    ::GetWindowRect(menu, &rect);
+    const int line = ::GetSystemMetrics(SM_CYMENUSIZE);
+    const RECT mark{rect.left + 3, rect.bottom - line - 2, rect.left + 16, rect.bottom - 3};
+    const auto pixels = ScreenPixels(mark);
+    return std::count_if(pixels.begin(), pixels.end(), [](COLORREF pixel) {
+               return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 100;
+           }) > 4;
+}
+
+bool ManagerDriver::WaitForPostedMessages() const {
+    HWND list = MainControl(TformManager::idListBox1);
+    const auto extent = static_cast<WPARAM>(::SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
+    for (WPARAM mark : {extent + 1, extent}) {
+        ::PostMessageW(list, LB_SETHORIZONTALEXTENT, mark, 0);
+        if (!WaitUntil([&] { return static_cast<WPARAM>(::SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0)) == mark; }))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::wstring> ManagerDriver::ListItems(HWND list) {

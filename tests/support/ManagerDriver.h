@@ -6,6 +6,7 @@
 // loop and keyboard handling, as real input does.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,34 @@ public:
     static void Type(HWND target, std::wstring_view text);
     // A key pressed and released (Backspace, Enter, Escape).
     static void PressKey(HWND target, UINT virtualKey);
+
+    // Clicks at a point of a control's client area, with the left or the
+    // right button.
+    static void LeftClick(HWND control, POINT at);
+    static void RightClick(HWND control, POINT at);
+    // Keys struck on the keyboard itself, down and up in the order given,
+    // for the window that has the focus: a Shift or Alt held down is held
+    // for the program, which a posted key cannot say.
+    struct Stroke {
+        UINT key;
+        bool up;
+    };
+    static void StrikeKeys(std::initializer_list<Stroke> strokes);
+
+    // A menu of the program that is open (a visible window of class
+    // "#32768"), once it shows within the usual wait; null otherwise.
+    HWND WaitForMenu();
+    bool WaitForNoMenu();
+    // Chooses the open menu's item of this access key, as typing it does.
+    static void ChooseMenuItem(HWND menu, wchar_t accessKey);
+    // Whether the last item of the open menu shows a check mark, as it is
+    // seen on the screen: the menu belongs to another process, whose menus
+    // this one cannot ask.
+    static bool LastMenuItemChecked(HWND menu);
+    // Waits until the program has handled every message posted to it
+    // before: a mark posted behind them is seen (the list's horizontal
+    // extent, which the list does not show). True when it was.
+    bool WaitForPostedMessages() const;
 
     // The list box: its items, its selected index (-1 for none), picking an
     // item as a click does.

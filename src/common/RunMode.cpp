@@ -1,4 +1,4 @@
-#include "ui/RunMode.h"
+#include "common/RunMode.h"
 
 std::wstring FirstArgument(const std::vector<std::wstring>& arguments) {
     return arguments.size() > 1 ? arguments[1] : std::wstring();

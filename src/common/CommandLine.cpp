@@ -1,4 +1,4 @@
-#include "win/CommandLine.h"
+#include "common/CommandLine.h"
 
 namespace {
 constexpr bool IsSeparator(wchar_t c) { return c != L'\0' && c <= L' '; }

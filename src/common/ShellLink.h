@@ -1,0 +1,36 @@
+#pragma once
+// Windows shortcuts (".lnk" files), read and written through the shell's own
+// link object (IShellLinkW with IPersistFile), which knows their format; the
+// object is made through COM when first needed, so the shell's library is
+// loaded only then. COM must be initialised on the calling thread.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+// What a shortcut holds that the program reads or sets.
+struct Shortcut {
+    std::wstring target;         // the program it starts, a full path
+    std::wstring arguments;      // the text after it on the command line
+    std::wstring workingFolder;  // where it starts the program
+    std::wstring iconPath;
+    int iconIndex = 0;
+    // The shortcut key: the virtual key in the low byte, HOTKEYF_ flags in
+    // the high one; 0 for none.
+    WORD hotKey = 0;
+    std::wstring description;  // the comment Explorer shows
+    bool operator==(const Shortcut&) const = default;
+};
+
+// What the shortcut starts, as a command line: its target in double quotes,
+// then its arguments.
+std::wstring CommandLineOf(const Shortcut& shortcut);
+
+// The shortcut in the file path; nothing when it is no shortcut or cannot
+// be read.
+std::optional<Shortcut> ReadShortcut(const std::wstring& path);
+
+// Saves shortcut as the file path, over any file of that name. True when it
+// was saved whole. Callers write beside the shortcut's final place and
+// rename (see profiles/Disk), since the shell writes the file in place.
+bool WriteShortcut(const Shortcut& shortcut, const std::wstring& path);

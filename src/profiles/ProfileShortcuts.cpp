@@ -1,0 +1,153 @@
+#include "profiles/ProfileShortcuts.h"
+
+#include <knownfolders.h>
+
+#include <utility>
+#include <vector>
+
+#include "common/CommandLine.h"
+#include "common/FileNames.h"
+#include "common/Shell.h"
+#include "profiles/Disk.h"
+#include "profiles/RunTimeError.h"
+
+namespace {
+constexpr std::wstring_view kShortcutExtension = L".lnk";
+constexpr std::size_t kLongestName = 255;
+
+std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
+
+// The comment a switch's shortcut carries; Explorer shows it as the tip.
+std::wstring SwitchDescription(std::wstring_view profile) {
+    return L"Switches Tessarine to the profile " + Quoted(profile);
+}
+
+// The dock's folder as Explorer shows a working folder: without the
+// trailing separator, but for a drive's root.
+std::wstring FolderWithoutSeparator(std::wstring folder) {
+    if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+bool IsShortcutFile(std::wstring_view name) {
+    return name.size() > kShortcutExtension.size() &&
+           SameFileName(name.substr(name.size() - kShortcutExtension.size()), kShortcutExtension);
+}
+
+std::wstring NameOfShortcutFile(std::wstring_view file) {
+    return std::wstring(file.substr(0, file.size() - kShortcutExtension.size()));
+}
+
+std::wstring StillSwitchesText(std::wstring_view shortcutName, std::wstring_view profile) {
+    return L"Desktop shortcut " + Quoted(shortcutName) + L" still switches to " + Quoted(profile) + L"!";
+}
+}  // namespace
+
+std::wstring PrefilledShortcutName(std::wstring_view profile) { return L"Tessarine - " + std::wstring(profile); }
+
+bool IsValidShortcutName(std::wstring_view name) {
+    return IsPlainFileName(name) && name.size() + kShortcutExtension.size() <= kLongestName;
+}
+
+std::wstring ShortcutFile(const std::wstring& folder, std::wstring_view name) {
+    return folder + L'\\' + std::wstring(name) + std::wstring(kShortcutExtension);
+}
+
+std::vector<std::wstring> ShortcutFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        if (!entry.IsFolder() && IsShortcutFile(entry.name)) files.emplace_back(entry.name);
+        return true;
+    });
+    return files;
+}
+
+std::wstring SwitchArguments(std::wstring_view profile, int scopeIndex) {
+    std::wstring arguments = L"/restore " + Quoted(profile);
+    if (scopeIndex == 0) arguments += L" /settings";
+    if (scopeIndex == 1) arguments += L" /items";
+    return arguments;
+}
+
+std::optional<RestoreCommand> SwitchOf(std::wstring_view arguments) {
+    // In the place of the program's own path, which the rule passes by.
+    const auto command = RestoreCommandOf(SplitArguments(L"program " + std::wstring(arguments)));
+    if (!command || !command->scopeIndex) return std::nullopt;
+    return command;
+}
+
+Shortcut ProgramShortcut(const std::wstring& program, const DockFolder& dock, std::wstring arguments,
+                         std::wstring description, WORD hotKey) {
+    return {program, std::move(arguments), FolderWithoutSeparator(dock.Program()), program, 0, hotKey,
+            std::move(description)};
+}
+
+Shortcut SwitchShortcut(const std::wstring& program, const DockFolder& dock, std::wstring_view profile,
+                        int scopeIndex, WORD hotKey) {
+    return ProgramShortcut(program, dock, SwitchArguments(profile, scopeIndex), SwitchDescription(profile), hotKey);
+}
+
+std::wstring UserDesktopFolder() { return KnownFolderPath(FOLDERID_Desktop); }
+
+void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, std::wstring_view name,
+                         const ReplaceQuestion& mayReplace, StatusSink& status) {
+    const HeldFileWaits waits;
+    try {
+        if (!IsValidShortcutName(name)) {
+            status.StatusError(L"Invalid shortcut name! No shortcut made.");
+            return;
+        }
+        if (desktop.empty()) {
+            status.StatusError(L"There is no desktop folder! No shortcut made.");
+            return;
+        }
+        const std::wstring file = ShortcutFile(desktop, name);
+        const bool replacing = Exists(file);
+        if (replacing && !mayReplace(name)) return;
+        const bool made = WriteFileInPlace(
+            file, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); },
+            replacing ? ExistingFile::Replace : ExistingFile::Keep);
+        if (made)
+            status.StatusSuccess(L"Desktop shortcut " + Quoted(name) + L" made.");
+        else
+            status.StatusError(L"Could not make desktop shortcut " + Quoted(name) + L"!");
+    } catch (...) {
+        ShowRunTimeError(status);
+        status.StatusError(L"Could not make desktop shortcut " + Quoted(name) + L"!");
+    }
+}
+
+int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program, std::wstring_view from,
+                        std::wstring_view to, StatusSink& status) {
+    if (folder.empty()) return 0;
+    int followed = 0;
+    const std::wstring prefilledFile = PrefilledShortcutName(from) + std::wstring(kShortcutExtension);
+    const std::wstring renamedFile = ShortcutFile(folder, PrefilledShortcutName(to));
+    for (const std::wstring& file : ShortcutFilesIn(folder)) {
+        const std::wstring path = folder + L'\\' + file;
+        std::optional<Shortcut> shortcut = ReadShortcut(path);
+        if (!shortcut || !SameFile(shortcut->target, program)) continue;
+        const auto command = SwitchOf(shortcut->arguments);
+        if (!command || !SameFileName(command->name, from)) continue;
+        shortcut->arguments = SwitchArguments(to, *command->scopeIndex);
+        if (shortcut->description == SwitchDescription(command->name)) shortcut->description = SwitchDescription(to);
+        const auto write = [&](const std::wstring& temporary) { return WriteShortcut(*shortcut, temporary); };
+
+        bool changed;
+        bool oldFileStays = false;
+        if (SameFileName(file, prefilledFile) && SamePath(path, renamedFile)) {
+            // A change of case only: the same file to Windows, written over
+            // under the name's new spelling.
+            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Replace);
+        } else if (SameFileName(file, prefilledFile) && !Exists(renamedFile)) {
+            // The new one first: cut off in between, both are there.
+            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Keep);
+            oldFileStays = changed && !DeleteFileOnDisk(path);
+        } else {
+            changed = WriteFileInPlace(path, write, ExistingFile::Replace);
+        }
+        if (changed) ++followed;
+        if (!changed || oldFileStays) status.StatusError(StillSwitchesText(NameOfShortcutFile(file), from));
+    }
+    return followed;
+}

@@ -1,0 +1,202 @@
+// The shortcuts that switch to a profile: their arguments and names as rules,
+// and making them on a desktop and keeping them pointed at a renamed profile
+// against real folders, read back through the shell.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "common/Text.h"
+#include "profiles/Disk.h"
+#include "profiles/ProfileShortcuts.h"
+#include "support/CaseNames.h"
+#include "support/RecordingStatus.h"
+#include "support/RestoreCommandPrinter.h"
+#include "support/ShellPlaces.h"
+#include "support/TempDockFolder.h"
+
+void PrintTo(const Shortcut& s, std::ostream* os) {
+    *os << "{" << Utf8FromWide(s.target) << " | " << Utf8FromWide(s.arguments) << " | " << Utf8FromWide(s.workingFolder)
+        << " | " << Utf8FromWide(s.iconPath) << "," << s.iconIndex << " | key " << s.hotKey << " | "
+        << Utf8FromWide(s.description) << "}";
+}
+
+namespace {
+using Lines = std::vector<StatusLine>;
+
+// ---- The arguments of a switch, both ways.
+
+struct SwitchCase {
+    const char* what;
+    const wchar_t* arguments;
+    std::optional<RestoreCommand> expected;
+};
+
+const SwitchCase kSwitchCases[] = {
+    {"settings only", L"/restore \"work\" /settings", RestoreCommand{L"work", 0}},
+    {"items and docklets only", L"/restore \"work\" /items", RestoreCommand{L"work", 1}},
+    {"complete", L"/restore \"work\"", RestoreCommand{L"work", 2}},
+    {"a name with blanks", L"/restore \"my work\"", RestoreCommand{L"my work", 2}},
+    {"made by hand without quotes", L"  /restore Gaming /settings", RestoreCommand{L"Gaming", 0}},
+    {"something else after the name", L"/restore work /everything", std::nullopt},
+    {"no name", L"/restore", std::nullopt},
+    {"the automatic run", L"/auto", std::nullopt},
+    {"another case, which the program does not take", L"/Restore work", std::nullopt},
+    {"no arguments", L"", std::nullopt},
+};
+
+class SwitchArgumentsRule : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchArgumentsRule, NameTheProfileAsTheProgramReadsThem) {
+    const SwitchCase& c = GetParam();
+    EXPECT_EQ(SwitchOf(c.arguments), c.expected);
+    // What the program writes it reads back as the same switch.
+    if (c.expected) {
+        EXPECT_EQ(SwitchOf(SwitchArguments(c.expected->name, *c.expected->scopeIndex)), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SwitchArgumentsRule, testing::ValuesIn(kSwitchCases), NamedByWhat());
+
+TEST(SwitchArguments, AreTheRestoreCommandWithTheNameInQuotes) {
+    EXPECT_EQ(SwitchArguments(L"my work", 0), L"/restore \"my work\" /settings");
+    EXPECT_EQ(SwitchArguments(L"my work", 1), L"/restore \"my work\" /items");
+    EXPECT_EQ(SwitchArguments(L"my work", 2), L"/restore \"my work\"");
+    EXPECT_EQ(PrefilledShortcutName(L"my work"), L"Tessarine - my work");
+}
+
+struct ShortcutNameCase {
+    const char* what;
+    std::wstring name;
+    bool valid;
+};
+
+const ShortcutNameCase kShortcutNames[] = {
+    {"the prefilled name", L"Tessarine - work", true},
+    {"letters from beyond ASCII", L"Tessarine \u2013 \u00e9t\u00e9", true},
+    {"as long as a name with lnk can be", std::wstring(251, L'x'), true},
+    {"too long with lnk", std::wstring(252, L'x'), false},
+    {"empty", L"", false},
+    {"a separator", L"work\\shortcut", false},
+    {"a colon", L"C:work", false},
+    {"a trailing dot", L"work.", false},
+    {"a trailing blank", L"work ", false},
+    {"a device", L"con", false},
+    {"a device with an extension", L"aux.switch", false},
+};
+
+class ShortcutNameRule : public testing::TestWithParam<ShortcutNameCase> {};
+
+TEST_P(ShortcutNameRule, IsCheckedLikeAFileName) { EXPECT_EQ(IsValidShortcutName(GetParam().name), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortcutNameRule, testing::ValuesIn(kShortcutNames), NamedByWhat());
+
+// ---- On a desktop of the test's own.
+
+class DesktopShortcuts : public testing::Test {
+protected:
+    void SetUp() override { MakeFolder(desktop_); }
+
+    std::wstring Program() const { return folder_.Path() + L"TessarineProfileManager.exe"; }
+    Shortcut SwitchTo(const std::wstring& profile, int scopeIndex, WORD key = 0) const {
+        return SwitchShortcut(Program(), folder_.Dock(), profile, scopeIndex, key);
+    }
+    std::optional<Shortcut> Read(const std::wstring& name) const { return ReadShortcut(ShortcutFile(desktop_, name)); }
+    void Make(const Shortcut& shortcut, const std::wstring& name, bool replace = false) {
+        MakeDesktopShortcut(desktop_, shortcut, name, [&](std::wstring_view asked) {
+            questions.emplace_back(asked);
+            return replace;
+        }, status);
+    }
+
+    ComApartment com_;
+    TempDockFolder folder_;
+    std::wstring desktop_ = folder_.Path() + L"Desktop";
+    RecordingStatus status;
+    std::vector<std::wstring> questions;
+};
+
+TEST_F(DesktopShortcuts, AShortcutHoldsTheSwitchTheFolderTheIconTheKeyAndTheProfile) {
+    // The program's folder without its trailing separator, as Explorer
+    // shows a working folder.
+    std::wstring dockFolder = folder_.Path();
+    dockFolder.pop_back();
+    const WORD ctrlAltK = MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT);
+    Make(SwitchTo(L"my work", 0, ctrlAltK), L"Tessarine - my work");
+    EXPECT_EQ(status.lines, Lines{Success(L"Desktop shortcut \"Tessarine - my work\" made.")});
+    EXPECT_EQ(Read(L"Tessarine - my work"),
+              (Shortcut{Program(), L"/restore \"my work\" /settings", dockFolder, Program(), 0, ctrlAltK,
+                        L"Switches Tessarine to the profile \"my work\""}));
+    EXPECT_TRUE(questions.empty());
+    // Nothing of ours stays beside it.
+    EXPECT_EQ(TreeListing(desktop_), std::vector<std::wstring>{L"Tessarine - my work.lnk"});
+}
+
+TEST_F(DesktopShortcuts, OneOfTheSameNameIsReplacedOnlyWhenTheUserSaysYes) {
+    Make(SwitchTo(L"work", 2), L"Tessarine - work");
+    status.lines.clear();
+
+    Make(SwitchTo(L"work", 0), L"Tessarine - work", false);
+    EXPECT_EQ(questions, std::vector<std::wstring>{L"Tessarine - work"});
+    EXPECT_EQ(status.lines, Lines{});
+    EXPECT_EQ(Read(L"Tessarine - work")->arguments, L"/restore \"work\"");
+
+    Make(SwitchTo(L"work", 0), L"Tessarine - work", true);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(status.lines, Lines{Success(L"Desktop shortcut \"Tessarine - work\" made.")});
+    EXPECT_EQ(Read(L"Tessarine - work")->arguments, L"/restore \"work\" /settings");
+    EXPECT_EQ(TreeListing(desktop_), std::vector<std::wstring>{L"Tessarine - work.lnk"});
+}
+
+TEST_F(DesktopShortcuts, AFailureIsARedLineAndChangesNothing) {
+    // An invalid name, no desktop folder, and a desktop that is a file.
+    Make(SwitchTo(L"work", 2), L"Tessarine: work");
+    MakeDesktopShortcut(L"", SwitchTo(L"work", 2), L"Tessarine - work", [](std::wstring_view) { return true; }, status);
+    WriteFileBytes(folder_.Path() + L"NoFolder", "a file");
+    MakeDesktopShortcut(folder_.Path() + L"NoFolder", SwitchTo(L"work", 2), L"Tessarine - work",
+                        [](std::wstring_view) { return true; }, status);
+    EXPECT_EQ(status.lines, (Lines{Error(L"Invalid shortcut name! No shortcut made."),
+                                   Error(L"There is no desktop folder! No shortcut made."),
+                                   Error(L"Could not make desktop shortcut \"Tessarine - work\"!")}));
+    EXPECT_EQ(TreeListing(desktop_), std::vector<std::wstring>{});
+    EXPECT_EQ(ReadFileBytes(folder_.Path() + L"NoFolder"), "a file");
+}
+
+TEST_F(DesktopShortcuts, ACopyACutLeftBesideItIsClearedAndOthersStay) {
+    WriteFileBytes(desktop_ + L"\\" + TemporaryNameFor(L"Tessarine - work.lnk", 0x1234ABCD), "cut off");
+    WriteFileBytes(desktop_ + L"\\notes.txt", "mine");
+    Make(SwitchTo(L"work", 2), L"Tessarine - work");
+    EXPECT_EQ(TreeListing(desktop_), (std::vector<std::wstring>{L"Tessarine - work.lnk", L"notes.txt"}));
+}
+
+TEST_F(DesktopShortcuts, ThoseOfTheRenamedProfileFollowAndNoOthers) {
+    const std::wstring otherProgram = folder_.Path() + L"Other.exe";
+    WriteFileBytes(otherProgram, "another program");
+    Make(SwitchTo(L"work", 0), L"Tessarine - work");                       // prefilled name: renamed too
+    Make(SwitchTo(L"work", 1, 0x64B), L"Office");                           // own name: kept
+    Make(SwitchTo(L"Work", 2), L"Big screen");                              // the name in another case
+    Make(SwitchTo(L"gaming", 2), L"Tessarine - gaming");                    // another profile
+    Make(Shortcut{otherProgram, L"/restore \"work\"", L"", L"", 0, 0, L""}, L"Not ours");  // another program
+    status.lines.clear();
+
+    EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 3);
+    EXPECT_EQ(status.lines, Lines{});
+    EXPECT_EQ(TreeListing(desktop_), (std::vector<std::wstring>{L"Big screen.lnk", L"Not ours.lnk", L"Office.lnk",
+                                                                L"Tessarine - gaming.lnk", L"Tessarine - job.lnk"}));
+    EXPECT_EQ(Read(L"Tessarine - job"), SwitchTo(L"job", 0));
+    EXPECT_EQ(Read(L"Office"), SwitchTo(L"job", 1, 0x64B));
+    EXPECT_EQ(Read(L"Big screen"), SwitchTo(L"job", 2));
+    EXPECT_EQ(Read(L"Tessarine - gaming"), SwitchTo(L"gaming", 2));
+    EXPECT_EQ(Read(L"Not ours")->arguments, L"/restore \"work\"");
+}
+
+TEST_F(DesktopShortcuts, APrefilledNameThatIsTakenKeepsTheOldName) {
+    Make(SwitchTo(L"work", 2), L"Tessarine - work");
+    WriteFileBytes(desktop_ + L"\\Tessarine - job.lnk", "the user's");
+    EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 1);
+    EXPECT_EQ(Read(L"Tessarine - work"), SwitchTo(L"job", 2));
+    EXPECT_EQ(ReadFileBytes(desktop_ + L"\\Tessarine - job.lnk"), "the user's");
+}
+}  // namespace

@@ -1,0 +1,119 @@
+#include "support/ShellPlaces.h"
+
+#include <knownfolders.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "common/FileNames.h"
+#include "common/Registry.h"
+#include "common/Shell.h"
+#include "common/Text.h"
+#include "support/TempDockFolder.h"
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring subKey, std::wstring name,
+                                         std::optional<std::wstring> text, REGSAM view, DWORD type)
+    : root_(root), subKey_(std::move(subKey)), name_(std::move(name)), view_(view) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_QUERY_VALUE | view_, &key) == ERROR_SUCCESS) {
+        DWORD size = 0;
+        if (::RegQueryValueExW(key, name_.c_str(), nullptr, &oldType_, nullptr, &size) == ERROR_SUCCESS) {
+            oldData_.resize(size);
+            existed_ = ::RegQueryValueExW(key, name_.c_str(), nullptr, &oldType_, oldData_.data(), &size) ==
+                       ERROR_SUCCESS;
+        }
+        ::RegCloseKey(key);
+    }
+    if (text)
+        Set(type, reinterpret_cast<const BYTE*>(text->c_str()), static_cast<DWORD>((text->size() + 1) * sizeof(wchar_t)));
+    else
+        Set(REG_NONE, nullptr, 0);
+}
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring subKey, std::wstring name, std::vector<BYTE> data)
+    : ScopedRegistryValue(root, std::move(subKey), std::move(name), std::nullopt) {
+    Set(REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+}
+
+ScopedRegistryValue::~ScopedRegistryValue() {
+    if (kept_) return;
+    if (existed_)
+        Set(oldType_, oldData_.data(), static_cast<DWORD>(oldData_.size()));
+    else
+        Set(REG_NONE, nullptr, 0);
+}
+
+// REG_NONE with no data removes the value.
+void ScopedRegistryValue::Set(DWORD type, const BYTE* data, DWORD size) {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(root_, subKey_.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view_, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the registry key " + Utf8FromWide(subKey_));
+    const LONG result = type == REG_NONE && !data ? ::RegDeleteValueW(key, name_.c_str())
+                                                  : ::RegSetValueExW(key, name_.c_str(), 0, type, data, size);
+    ::RegCloseKey(key);
+    if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
+        throw std::runtime_error("cannot set the registry value " + Utf8FromWide(name_));
+}
+
+namespace {
+// The shell's cache of where the folders are, which it writes as it finds
+// them; put back too.
+constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+std::wstring Expanded(const std::wstring& text) {
+    std::wstring expanded(32768, L'\0');
+    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    expanded.resize(length ? length - 1 : 0);
+    return expanded;
+}
+
+// A test that was killed could not put the folders back: they still name
+// its own folder, which is gone with it. Windows' own place is put back
+// first, so that this test restores that and not the dead one's.
+void PutBackWhatAKilledTestLeft(HKEY root, const wchar_t* value, const wchar_t* windowsDefault) {
+    for (const RegistryValue& found : RegistryValues(root, kUserShellFoldersKey)) {
+        if (!SameFileName(found.name, value)) continue;
+        const std::wstring now = found.Text();
+        if (now.empty() || FolderExists(now)) return;
+        ScopedRegistryValue(root, kUserShellFoldersKey, value, windowsDefault, 0, REG_EXPAND_SZ).Keep();
+        ScopedRegistryValue(root, kShellFoldersKey, value, Expanded(windowsDefault)).Keep();
+        return;
+    }
+}
+}  // namespace
+
+RedirectedShellFolders::RedirectedShellFolders(const std::wstring& root)
+    : desktop_(root + L"Desktop"), startup_(root + L"Startup"), commonStartup_(root + L"Common Startup") {
+    struct Folder {
+        HKEY root;
+        const wchar_t* value;
+        const wchar_t* windowsDefault;
+        const std::wstring* path;
+        const KNOWNFOLDERID* id;
+    };
+    const Folder folders[] = {
+        {HKEY_CURRENT_USER, L"Desktop", L"%USERPROFILE%\\Desktop", &desktop_, &FOLDERID_Desktop},
+        {HKEY_CURRENT_USER, L"Startup",
+         L"%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup", &startup_,
+         &FOLDERID_Startup},
+        {HKEY_LOCAL_MACHINE, L"Common Startup", L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+         &commonStartup_, &FOLDERID_CommonStartup}};
+    for (const Folder& folder : folders) {
+        MakeFolder(*folder.path);
+        PutBackWhatAKilledTestLeft(folder.root, folder.value, folder.windowsDefault);
+        values_.push_back(std::make_unique<ScopedRegistryValue>(folder.root, kShellFoldersKey, folder.value,
+                                                                *folder.path));
+        values_.push_back(std::make_unique<ScopedRegistryValue>(folder.root, kUserShellFoldersKey, folder.value,
+                                                                *folder.path, 0, REG_EXPAND_SZ));
+        // The program asks the shell as this does; a folder it would still
+        // find elsewhere stops the test here.
+        if (!SamePath(KnownFolderPath(*folder.id), *folder.path))
+            throw std::runtime_error("the shell does not find " + Utf8FromWide(folder.value) + " in the test's folder");
+    }
+}
+
+RedirectedShellFolders::~RedirectedShellFolders() {
+    // The values go back first, the folders with the test's folder.
+    values_.clear();
+}
