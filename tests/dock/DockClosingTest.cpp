@@ -103,7 +103,9 @@ TEST_P(ClosingRealDocks, SayWhetherADockEndedAndWhetherOneDidNot) {
     EXPECT_EQ(closed.anyStillRunning, c.stillRunning);
     EXPECT_EQ(closed.refusedAsElevated, c.runsElevated);
     // A request that could not be delivered is not waited for.
-    if (c.runsElevated) EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    if (c.runsElevated) {
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    }
     if (dock) {
         EXPECT_EQ(dock->WaitForExit(0ms).has_value(), c.ended) << "the dock's state is not what was said";
     }
