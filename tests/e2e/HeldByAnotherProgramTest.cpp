@@ -35,16 +35,6 @@ constexpr wchar_t kHeldAdvice[] =
     L"\nAnother program (a virus scanner or a sync client, say) kept a file open. Trying again in a moment usually "
     L"works.";
 
-// Every entry of the dock folder that carries a name of ours: a temporary
-// copy or a working folder.
-std::vector<std::wstring> OursLeft(const TempDockFolder& folder) {
-    std::vector<std::wstring> ours;
-    for (const std::wstring& entry : TreeListing(folder.Path()))
-        if (entry.find(L".partial") != std::wstring::npos || entry.find(L"~") != std::wstring::npos)
-            ours.push_back(entry);
-    return ours;
-}
-
 // A dock folder with the program, the stand-in dock, the live files "live",
 // the profile "work" saved as "saved" and three automatic generations.
 class HeldFileScene : public testing::Test {
@@ -101,9 +91,23 @@ protected:
 
 // Held for a moment (1.5 s), from just before the run: each ends as if
 // nothing had been held.
-TEST_F(HeldFileScene, RestoreCommandWaitsForALiveFileAScannerReads) {
+struct MomentCase {
+    const char* what;
+    std::wstring_view liveFile;
+    Holder holder;
+};
+
+const MomentCase kMoments[] = {
+    {"the restore waits for a live file a scanner reads", L"Settings.xml", Holder::Scanner},
+    {"the keep waits for a live file a sync client writes", L"DockItems.xml", Holder::Writer},
+};
+
+class HeldForAMoment : public HeldFileScene, public testing::WithParamInterface<MomentCase> {};
+
+TEST_P(HeldForAMoment, TheSwitchEndsAsIfNothingHadBeenHeld) {
+    const MomentCase& c = GetParam();
     StartDock();
-    LockedFile held(Live(L"Settings.xml"), Holder::Scanner, kMoment);
+    LockedFile held(Live(c.liveFile), c.holder, kMoment);
     const Run run = RunCommand(L"/restore work");
 
     EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
@@ -112,21 +116,10 @@ TEST_F(HeldFileScene, RestoreCommandWaitsForALiveFileAScannerReads) {
     EXPECT_EQ(folder_.LiveTags(), kSaved);
     EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
     EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
-TEST_F(HeldFileScene, TheSwitchsKeepWaitsForALiveFileASyncClientWrites) {
-    StartDock();
-    LockedFile held(Live(L"DockItems.xml"), Holder::Writer, kMoment);
-    const Run run = RunCommand(L"/restore work");
-
-    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
-    EXPECT_EQ(run.messages, std::vector<std::wstring>{});
-    EXPECT_EQ(folder_.LiveTags(), kSaved);
-    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
-    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
-}
+INSTANTIATE_TEST_SUITE_P(Table, HeldForAMoment, testing::ValuesIn(kMoments), NamedByWhat());
 
 TEST_F(HeldFileScene, TheAutomaticRunWaitsForTheOldestGenerationAScannerReads) {
     LockedFile held(Saved(L"autobackup-3", L"Settings.xml"), Holder::Scanner, kMoment);
@@ -138,7 +131,7 @@ TEST_F(HeldFileScene, TheAutomaticRunWaitsForTheOldestGenerationAScannerReads) {
     EXPECT_EQ(folder_.ProfileTags(L"autobackup-2"), (Tags{"one", "one", "one"}));
     EXPECT_EQ(folder_.ProfileTags(L"autobackup-3"), (Tags{"two", "two", "two"}));
     EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
 TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
@@ -168,7 +161,7 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     const std::vector<std::wstring> added(lines.begin() + static_cast<std::ptrdiff_t>(linesAtStart), lines.end());
     EXPECT_EQ(added, (std::vector<std::wstring>{L"* Profile restored.", L"* 1 profile deleted",
                                                  L"* 3 Backups loaded."}));
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
 // Held for the whole run: the failure is told within the time an operation
@@ -216,7 +209,7 @@ TEST_P(HeldForTheWholeRun, TheFailureIsToldWithinTheBoundAndNothingIsLost) {
     EXPECT_EQ(folder_.ProfileTags(L"before-switch"), c.keptAfter);
     EXPECT_EQ(WithoutProfile(TreeWithBytes(folder_.Dock().Profiles()), L"before-switch"), profilesBefore);
     EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldForTheWholeRun, testing::ValuesIn(kWholeRuns), NamedByWhat());

@@ -104,16 +104,6 @@ public:
     bool StartDock() override { return true; }
 };
 
-// Every entry of the tree that carries a name of ours: a temporary copy or a
-// working folder.
-std::vector<std::wstring> OursLeft(const TempDockFolder& folder) {
-    std::vector<std::wstring> ours;
-    for (const std::wstring& entry : TreeListing(folder.Path()))
-        if (entry.find(L".partial") != std::wstring::npos || entry.find(L"~") != std::wstring::npos)
-            ours.push_back(entry);
-    return ours;
-}
-
 struct ErrorCase {
     const char* what;
     DWORD error;
@@ -152,7 +142,7 @@ TEST_P(HeldFileErrors, OnlyWhatAnotherProgramsHoldCanCauseIsTriedAgain) {
     EXPECT_EQ(restored, c.mayBeHeld);
     EXPECT_EQ(held.pauses.size(), c.mayBeHeld ? 1u : 0u);
     EXPECT_EQ(folder.LiveTags()[2], c.mayBeHeld ? "saved" : "live");
-    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldFileErrors, testing::ValuesIn(kErrors), NamedByWhat());
@@ -261,7 +251,7 @@ TEST_P(HeldForGood, WaitsAtMostTheOperationsTimeThenReportsAsBefore) {
     if (c.operation != Restore) {
         EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));
     }
-    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldForGood, testing::ValuesIn(kBounds), NamedByWhat());
@@ -294,7 +284,7 @@ TEST_F(HeldGenerations, AFolderRefusedItsRenameForAWhileMovesOnAfterAll) {
     EXPECT_EQ(folder_.ProfileTags(L"autobackup-2"), (Tags{"one", "one", "one"}));
     EXPECT_EQ(folder_.ProfileTags(L"autobackup-3"), (Tags{"two", "two", "two"}));
     EXPECT_EQ(held.pauses.size(), 8u);
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
 // autobackup-2 refuses to move on for the whole run; autobackup-3, moved
@@ -308,7 +298,7 @@ TEST_F(HeldGenerations, AFolderRefusedItsRenameForTheWholeRunCostsNoGeneration) 
     EXPECT_EQ(Run(), Lines{Error(L"Backup failed!")});
     EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a generation moved or changed";
     EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs + 2 + 4 + 8);
-    EXPECT_EQ(OursLeft(folder_), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
 // The shell's delete: where it tells the file in use without asking (Wine),
@@ -363,6 +353,6 @@ TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
     EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
     EXPECT_EQ(folder.ProfileTags(L"before-switch"), (std::vector<std::string>{"live", "live", "live"}));
     EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
-    EXPECT_EQ(OursLeft(folder), std::vector<std::wstring>{});
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
 }
 }  // namespace

@@ -174,3 +174,11 @@ std::wstring OutputFolder() {
     std::wstring path(buffer, length);
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
+
+std::vector<std::wstring> OursLeftIn(const std::wstring& root) {
+    std::vector<std::wstring> ours;
+    for (const std::wstring& entry : TreeListing(root))
+        if (entry.find(L".partial") != std::wstring::npos || entry.find(L"~") != std::wstring::npos)
+            ours.push_back(entry);
+    return ours;
+}

@@ -53,6 +53,10 @@ void MakeFolder(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 // Every file and folder below root, relative to it, sorted.
 std::vector<std::wstring> TreeListing(const std::wstring& root);
+// Every file and folder below root, relative to it, that carries a name of
+// the program's own: a temporary copy (".partial") or a working folder
+// ("~..."). What an operation must never leave behind.
+std::vector<std::wstring> OursLeftIn(const std::wstring& root);
 // Every file and folder below root, relative to it, with its bytes, to see
 // what changed; folders end in a separator and hold no bytes.
 using Tree = std::map<std::wstring, std::string>;
