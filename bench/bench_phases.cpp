@@ -20,7 +20,7 @@ public:
         std::string name = step;
         for (char& c : name)
             if (c == ' ') c = '_';
-        if (const int seen = ++seen_[name]; seen > 1) name += "#" + std::to_string(seen);
+        if (const int seen = ++seen_[name]; seen > 1) name.append(1, '#').append(std::to_string(seen));
         steps_.Mark(name.c_str());
         // Written before the message loop too: an interactive start is ended
         // from outside, without running destructors.
