@@ -15,6 +15,7 @@
 #include "profiles/AutoBackup.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
+#include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -295,6 +296,7 @@ TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
     {
         std::unique_ptr<LockedFile> lock;
         if (GetParam().fault == Fault::Locked) lock = std::make_unique<LockedFile>(faulty);
+        const QuickGiveUp quickly;
         const AutoRun result = RunAuto(folder);
         EXPECT_EQ(result.lines, Lines{GetParam().line});
         EXPECT_EQ(result.starts, 1);

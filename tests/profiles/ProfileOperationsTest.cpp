@@ -15,6 +15,7 @@
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
+#include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -102,6 +103,7 @@ TEST_P(FileFaults, OneRedLineTheFileStaysAsItWasAndTheOthersAreCopied) {
         break;
     }
     RecordingStatus status;
+    const QuickGiveUp quickly;
     if (backup)
         BackupProfile(folder.Dock(), L"work", status);
     else

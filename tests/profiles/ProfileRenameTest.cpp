@@ -12,6 +12,7 @@
 #include "profiles/ProfileRename.h"
 #include "profiles/ProfileShortcuts.h"
 #include "support/CaseNames.h"
+#include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/ShellPlaces.h"
 #include "support/TempDockFolder.h"
@@ -162,6 +163,7 @@ TEST_P(RenameUnderProgramFiles, RenamesTheNameInBothOrInNeither) {
     }
 
     RecordingStatus status;
+    const QuickGiveUp quickly;
     RenameProfile(dock, c.from, c.to, {}, status);
 
     if (c.renamed) {

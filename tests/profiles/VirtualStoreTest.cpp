@@ -16,6 +16,7 @@
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileOperations.h"
 #include "support/CaseNames.h"
+#include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/VirtualStoreScene.h"
 
@@ -301,6 +302,7 @@ TEST_P(DeleteUnderProgramFiles, RemovesTheNameFromBothOrSaysItCouldNotAndKeepsIt
     }
 
     RecordingStatus status;
+    const QuickGiveUp quickly;
     DeleteProfile(dock, c.profile, status);
 
     const auto listed = ListedProfiles(dock);
