@@ -37,3 +37,7 @@ std::vector<std::wstring> SplitArguments(std::wstring_view commandLine) {
     while (NextArgument(commandLine, pos, argument)) arguments.push_back(argument);
     return arguments;
 }
+
+std::vector<std::wstring> SplitArgumentsAfterProgram(std::wstring_view arguments) {
+    return SplitArguments(L"program " + std::wstring(arguments));
+}

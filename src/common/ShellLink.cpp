@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/Text.h"
 #include "common/UniqueHandle.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::wstring TextOf(const Getter& get) {
 }  // namespace
 
 std::wstring CommandLineOf(const Shortcut& shortcut) {
-    return L"\"" + shortcut.target + L"\" " + shortcut.arguments;
+    return Quoted(shortcut.target) + L" " + shortcut.arguments;
 }
 
 std::optional<Shortcut> ReadShortcut(const std::wstring& path) {

@@ -10,6 +10,7 @@
 #include "common/RunMode.h"
 #include "common/Shell.h"
 #include "common/ShellLink.h"
+#include "common/Text.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileShortcuts.h"
 #include "profiles/RunTimeError.h"
@@ -57,8 +58,6 @@ const wchar_t* PlaceText(LogInPlace place) {
     return L"";
 }
 
-std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
-
 std::wstring_view WithoutLeadingBlanks(std::wstring_view text) {
     while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
     return text;
@@ -102,11 +101,15 @@ std::vector<LogInEntry> RunValues(const RunKey& key) {
     return found;
 }
 
-std::wstring OurShortcutFileName() { return std::wstring(kLogInShortcutName) + L".lnk"; }
+// A shortcut in the user's Startup folder with the name of ours, whatever
+// it starts.
+bool HasOurShortcutsName(const LogInEntry& entry) {
+    return entry.place == LogInPlace::UserStartupFolder &&
+           SameFileName(entry.name, ShortcutFileName(kLogInShortcutName));
+}
 
 bool IsOurShortcut(const LogInEntry& entry, const std::wstring& program) {
-    return entry.place == LogInPlace::UserStartupFolder && SameFileName(entry.name, OurShortcutFileName()) &&
-           RunsAutomaticBackup(entry.commandLine, program);
+    return HasOurShortcutsName(entry) && RunsAutomaticBackup(entry.commandLine, program);
 }
 
 constexpr wchar_t kDockStartsItself[] =
@@ -121,9 +124,7 @@ void TurnOn(const StartupFolders& folders, const std::wstring& program, const Do
         status.StatusError(couldNot);
         return;
     }
-    const auto existing = std::find_if(entries.begin(), entries.end(), [&](const LogInEntry& entry) {
-        return entry.place == LogInPlace::UserStartupFolder && SameFileName(entry.name, OurShortcutFileName());
-    });
+    const auto existing = std::find_if(entries.begin(), entries.end(), HasOurShortcutsName);
     const std::wstring file = ShortcutFile(folders.user, kLogInShortcutName);
     // A shortcut of our name that starts something else is the user's, or
     // another dock folder's program's.
@@ -192,8 +193,7 @@ std::optional<std::wstring> ArgumentsWhenStarting(std::wstring_view commandLine,
 
 bool RunsAutomaticBackup(std::wstring_view commandLine, const std::wstring& program) {
     const auto arguments = ArgumentsWhenStarting(commandLine, program);
-    // In the place of the program's own path, which the rule passes by.
-    return arguments && IsAutoMode(SplitArguments(L"program " + *arguments));
+    return arguments && IsAutoMode(SplitArgumentsAfterProgram(*arguments));
 }
 
 bool IsTurnedOffInStartupList(const std::vector<BYTE>& value) { return !value.empty() && (value.front() & 1) != 0; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "common/WaitCursor.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
@@ -70,5 +71,5 @@ void TellWhereDockFilesAre(const DockFolder& dock, StatusSink& status) {
     if (dock.PerUserCopy().empty()) return;
     std::wstring folder = dock.PerUserCopy();
     folder.pop_back();
-    status.StatusNotice(L"Tessarine reads its files from \"" + folder + L"\".");
+    status.StatusNotice(L"Tessarine reads its files from " + Quoted(folder) + L".");
 }

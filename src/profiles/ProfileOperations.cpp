@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
@@ -32,7 +33,7 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
 }
 
 std::wstring BackupSucceededText(std::wstring_view name) {
-    return L"Backup \"" + std::wstring(name) + L"\" succeeded.";
+    return L"Backup " + Quoted(name) + L" succeeded.";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
@@ -13,8 +14,6 @@
 #include "profiles/RunTimeError.h"
 
 namespace {
-std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
-
 // Why the new name cannot be had; empty when it can.
 std::wstring RefusalOf(const DockFolder& dock, std::wstring_view from, std::wstring_view to) {
     if (!IsValidProfileName(dock, to)) return L"Invalid profile name! Nothing renamed.";

@@ -8,14 +8,12 @@
 #include "common/CommandLine.h"
 #include "common/FileNames.h"
 #include "common/Shell.h"
+#include "common/Text.h"
 #include "profiles/Disk.h"
 #include "profiles/RunTimeError.h"
 
 namespace {
 constexpr std::wstring_view kShortcutExtension = L".lnk";
-constexpr std::size_t kLongestName = 255;
-
-std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
 
 // The comment a switch's shortcut carries; Explorer shows it as the tip.
 std::wstring SwitchDescription(std::wstring_view profile) {
@@ -46,11 +44,15 @@ std::wstring StillSwitchesText(std::wstring_view shortcutName, std::wstring_view
 std::wstring PrefilledShortcutName(std::wstring_view profile) { return L"Tessarine - " + std::wstring(profile); }
 
 bool IsValidShortcutName(std::wstring_view name) {
-    return IsPlainFileName(name) && name.size() + kShortcutExtension.size() <= kLongestName;
+    return IsPlainFileName(name) && IsSingleName(ShortcutFileName(name));
+}
+
+std::wstring ShortcutFileName(std::wstring_view name) {
+    return std::wstring(name) + std::wstring(kShortcutExtension);
 }
 
 std::wstring ShortcutFile(const std::wstring& folder, std::wstring_view name) {
-    return folder + L'\\' + std::wstring(name) + std::wstring(kShortcutExtension);
+    return folder + L'\\' + ShortcutFileName(name);
 }
 
 std::vector<std::wstring> ShortcutFilesIn(const std::wstring& folder) {
@@ -70,8 +72,7 @@ std::wstring SwitchArguments(std::wstring_view profile, int scopeIndex) {
 }
 
 std::optional<RestoreCommand> SwitchOf(std::wstring_view arguments) {
-    // In the place of the program's own path, which the rule passes by.
-    const auto command = RestoreCommandOf(SplitArguments(L"program " + std::wstring(arguments)));
+    const auto command = RestoreCommandOf(SplitArgumentsAfterProgram(arguments));
     if (!command || !command->scopeIndex) return std::nullopt;
     return command;
 }
@@ -121,7 +122,7 @@ int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program,
                         std::wstring_view to, StatusSink& status) {
     if (folder.empty()) return 0;
     int followed = 0;
-    const std::wstring prefilledFile = PrefilledShortcutName(from) + std::wstring(kShortcutExtension);
+    const std::wstring prefilledFile = ShortcutFileName(PrefilledShortcutName(from));
     const std::wstring renamedFile = ShortcutFile(folder, PrefilledShortcutName(to));
     for (const std::wstring& file : ShortcutFilesIn(folder)) {
         const std::wstring path = folder + L'\\' + file;

@@ -23,6 +23,9 @@ std::wstring PrefilledShortcutName(std::wstring_view profile);
 // (IsPlainFileName), still short enough to be one with ".lnk" after it.
 bool IsValidShortcutName(std::wstring_view name);
 
+// The file name of the shortcut called name: name.lnk.
+std::wstring ShortcutFileName(std::wstring_view name);
+
 // The file of the shortcut called name in folder: folder\name.lnk.
 std::wstring ShortcutFile(const std::wstring& folder, std::wstring_view name);
 

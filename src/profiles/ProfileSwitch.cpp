@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
@@ -29,8 +30,6 @@ public:
 private:
     StatusSink& next_;
 };
-
-std::wstring Quoted(std::wstring_view name) { return L"\"" + std::wstring(name) + L"\""; }
 
 // "A", "A or B", "A, B or C".
 std::wstring ListedWithOr(const std::vector<std::wstring_view>& items) {

@@ -10,6 +10,7 @@
 #include "common/RunMode.h"
 #include "common/Shell.h"
 #include "common/StartSteps.h"
+#include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/FolderLock.h"
 #include "profiles/LogInBackup.h"
@@ -247,8 +248,8 @@ void TformManager::ShortcutClick() {
     if (dialog.ShowModal() != mrOk) return;
     const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
     MakeDesktopShortcut(UserDesktopFolder(), shortcut, dialog.ShortcutName(), [](std::wstring_view shortcutName) {
-        return Application::Instance().AskYesNo(L"There is a shortcut \"" + std::wstring(shortcutName) +
-                                                L"\" on the desktop already. Replace it?");
+        return Application::Instance().AskYesNo(L"There is a shortcut " + Quoted(shortcutName) +
+                                                L" on the desktop already. Replace it?");
     }, *this);
 }
 
