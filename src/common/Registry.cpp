@@ -1,6 +1,7 @@
 #include "common/Registry.h"
 
 #include "common/SystemLibrary.h"
+#include "common/Text.h"
 #include "common/UniqueHandle.h"
 
 namespace {
@@ -39,12 +40,7 @@ std::wstring RegistryValue::Text() const {
     std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
     // Stored with its terminating null, or without one.
     text = text.substr(0, text.find(L'\0'));
-    if (type == REG_SZ) return text;
-    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (length == 0) return text;
-    std::wstring expanded(length, L'\0');
-    expanded.resize(::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), length));
-    return expanded.substr(0, expanded.find(L'\0'));
+    return type == REG_SZ ? text : WithVariablesExpanded(text);
 }
 
 std::vector<RegistryValue> RegistryValues(HKEY root, const wchar_t* subKey, REGSAM view) {

@@ -39,3 +39,11 @@ std::wstring SystemErrorText(unsigned long code) {
 }
 
 std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
+
+std::wstring WithVariablesExpanded(const std::wstring& text) {
+    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (length == 0) return text;
+    std::wstring expanded(length, L'\0');
+    expanded.resize(::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), length));
+    return expanded.substr(0, expanded.find(L'\0'));
+}

@@ -11,6 +11,10 @@ std::string Utf8FromWide(std::wstring_view text);
 // line break, or "error N" when the system has none.
 std::wstring SystemErrorText(unsigned long code);
 
+// text with its environment variables ("%ProgramData%") expanded; as it
+// is when it cannot be.
+std::wstring WithVariablesExpanded(const std::wstring& text);
+
 // text in double quotes, as the program's lines and arguments name a profile,
 // a shortcut or a path.
 std::wstring Quoted(std::wstring_view text);

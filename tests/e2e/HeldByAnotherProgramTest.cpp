@@ -45,9 +45,7 @@ protected:
         folder_.CopyProgram(L"Tessarine.exe");
         folder_.WriteLiveFiles("live");
         folder_.WriteProfile(L"work", "saved");
-        folder_.WriteProfile(L"autobackup-1", "one");
-        folder_.WriteProfile(L"autobackup-2", "two");
-        folder_.WriteProfile(L"autobackup-3", "three");
+        folder_.WriteGenerations({"one", "two", "three"});
     }
 
     // Starts our dock and returns once its window shows.
@@ -81,7 +79,7 @@ protected:
 
     std::wstring Live(std::wstring_view file) const { return folder_.Dock().LiveFile(file); }
     std::wstring Saved(std::wstring_view name, std::wstring_view file) const {
-        return folder_.Dock().Profile(name) + L"\\" + std::wstring(file);
+        return folder_.Dock().SavedFile(name, file);
     }
 
     NewProcessesEnder started_{{L"Tessarine.exe"}};
@@ -157,10 +155,8 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     }
     EXPECT_FALSE(FolderExists(folder_.Dock().Profile(L"work")));
 
-    const std::vector<std::wstring> lines = manager.StatusLines();
-    const std::vector<std::wstring> added(lines.begin() + static_cast<std::ptrdiff_t>(linesAtStart), lines.end());
-    EXPECT_EQ(added, (std::vector<std::wstring>{L"* Profile restored.", L"* 1 profile deleted",
-                                                 L"* 3 Backups loaded."}));
+    EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
+              (std::vector<std::wstring>{L"* Profile restored.", L"* 1 profile deleted", L"* 3 Backups loaded."}));
     EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 

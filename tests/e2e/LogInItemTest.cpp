@@ -14,6 +14,7 @@
 #include "common/ShellLink.h"
 #include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
+#include "support/ProgramWithShellPlaces.h"
 #include "support/ShellPlaces.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -35,11 +36,14 @@ protected:
         folder_.CopyProgram(L"TessarineProfileManager.exe");
         folder_.CopyProgram(L"Tessarine.exe");
     }
-    void Start() { driver_ = std::make_unique<ManagerDriver>(folder_); }
-    void TearDown() override { driver_.reset(); }
+    void Start() {
+        program_ = std::make_unique<ProgramWithShellPlaces>(folder_);
+        driver_ = &program_->Driver();
+    }
+    void TearDown() override { program_.reset(); }
 
     std::wstring Program() const { return folder_.Path() + L"TessarineProfileManager.exe"; }
-    std::wstring OurShortcut() const { return shell_.Startup() + L"\\Tessarine (automatic backup).lnk"; }
+    std::wstring OurShortcut() const { return program_->Shell().Startup() + L"\\Tessarine (automatic backup).lnk"; }
 
     // Opens the window menu as Alt+Space does.
     HWND OpenWindowMenu() {
@@ -52,12 +56,11 @@ protected:
     bool ItemChecked() {
         HWND menu = OpenWindowMenu();
         if (!menu) return false;
-        // Drawn a moment after the window shows.
-        bool checked = false;
-        WaitUntil([&] { return (checked = ManagerDriver::LastMenuItemChecked(menu)); }, std::chrono::milliseconds(1000));
+        const std::optional<bool> checked = ManagerDriver::LastMenuItemChecked(menu);
+        EXPECT_TRUE(checked.has_value()) << "the item was not drawn";
         ManagerDriver::PressKey(menu, VK_ESCAPE);
         EXPECT_TRUE(driver_->WaitForNoMenu());
-        return checked;
+        return checked.value_or(false);
     }
     // Chooses the item; the lines it wrote.
     Lines Choose() {
@@ -65,15 +68,12 @@ protected:
         ManagerDriver::ChooseMenuItem(OpenWindowMenu(), L'l');
         EXPECT_TRUE(driver_->WaitForStatusLinesBeyond(before));
         EXPECT_TRUE(driver_->WaitForPostedMessages());
-        const Lines lines = driver_->StatusLines();
-        return Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        return driver_->StatusLinesSince(before);
     }
 
-    ComApartment com_;
-    TempDockFolder places_{L"places"};
-    RedirectedShellFolders shell_{places_.Path()};
     TempDockFolder folder_;
-    std::unique_ptr<ManagerDriver> driver_;
+    std::unique_ptr<ProgramWithShellPlaces> program_;
+    ManagerDriver* driver_ = nullptr;
 };
 
 TEST_F(LogInItemTest, OnMakesTheStartupShortcutAndOffRemovesIt) {

@@ -16,6 +16,7 @@
 #include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
 #include "support/NewProcesses.h"
+#include "support/ProgramWithShellPlaces.h"
 #include "support/ShellPlaces.h"
 #include "support/VirtualStoreScene.h"
 #include "ui/TessarineProfileManager.h"
@@ -27,45 +28,6 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::wstring>;
 using Tags = std::vector<std::string>;
 using Id = TformManager::ControlId;
-
-Lines Sorted(Lines lines) {
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// The program with the desktop and the Startup folders in the test's own
-// folder, on a dock folder laid out by the test.
-class ProgramWithShellPlaces {
-public:
-    explicit ProgramWithShellPlaces(const TempDockFolder& folder) : shell_(places_.Path()), driver_(folder) {}
-
-    ManagerDriver& Driver() { return driver_; }
-    const RedirectedShellFolders& Shell() const { return shell_; }
-    HWND List() const { return driver_.MainControl(Id::idListBox1); }
-
-    // The point in the list's client area on the item of this name.
-    POINT PointOn(const std::wstring& item) const {
-        RECT rect{};
-        ::SendMessageW(List(), LB_GETITEMRECT, ManagerDriver::IndexOf(List(), item), reinterpret_cast<LPARAM>(&rect));
-        return {rect.left + 5, rect.top + 3};
-    }
-    // Opens the menu of a profile by a right-click on it.
-    HWND MenuOf(const std::wstring& profile) {
-        ManagerDriver::RightClick(List(), PointOn(profile));
-        return driver_.WaitForMenu();
-    }
-    // The line the program wrote last, once it wrote one beyond count.
-    std::wstring LineAfter(size_t count) {
-        EXPECT_TRUE(driver_.WaitForStatusLinesBeyond(count)) << "no new line";
-        return driver_.StatusLines().back();
-    }
-
-private:
-    ComApartment com_;
-    TempDockFolder places_{L"places"};
-    RedirectedShellFolders shell_;
-    ManagerDriver driver_;
-};
 
 class ProfileMenuTest : public testing::Test {
 protected:
@@ -80,7 +42,7 @@ protected:
     void TearDown() override { program_.reset(); }
 
     ManagerDriver& Driver() { return program_->Driver(); }
-    HWND List() const { return program_->List(); }
+    HWND List() { return Driver().MainControl(Id::idListBox1); }
     std::wstring ProgramPath() const { return folder_.Path() + L"TessarineProfileManager.exe"; }
     std::wstring Desktop() const { return program_->Shell().Desktop(); }
 
@@ -90,7 +52,7 @@ protected:
 };
 
 TEST_F(ProfileMenuTest, ARightClickSelectsTheProfileAndOpensItsMenuButNotOnEmptySpace) {
-    HWND menu = program_->MenuOf(L"work");
+    HWND menu = Driver().OpenProfileMenu(L"work");
     ASSERT_NE(menu, nullptr) << "no menu";
     EXPECT_EQ(ManagerDriver::SelectedIndex(List()), ManagerDriver::IndexOf(List(), L"work"));
     ManagerDriver::PressKey(menu, VK_ESCAPE);
@@ -106,11 +68,9 @@ TEST_F(ProfileMenuTest, ARightClickSelectsTheProfileAndOpensItsMenuButNotOnEmpty
 
     // "Delete" does what the delete button does.
     const size_t before = Driver().StatusLines().size();
-    ManagerDriver::ChooseMenuItem(program_->MenuOf(L"alpha"), L'd');
+    ManagerDriver::ChooseMenuItem(Driver().OpenProfileMenu(L"alpha"), L'd');
     ASSERT_TRUE(Driver().WaitForStatusLinesBeyond(before + 1));
-    const Lines lines = Driver().StatusLines();
-    EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
-              (Lines{L"* 1 profile deleted", L"* 4 Backups loaded."}));
+    EXPECT_EQ(Driver().StatusLinesSince(before), (Lines{L"* 1 profile deleted", L"* 4 Backups loaded."}));
     EXPECT_FALSE(FolderExists(folder_.Path() + L"profiles\\alpha"));
 }
 
@@ -124,7 +84,7 @@ TEST_F(ProfileMenuTest, TheKeysOpenTheMenuOfTheSelectedProfileOnTheList) {
     ASSERT_TRUE(Driver().WaitForPostedMessages());
     EXPECT_TRUE(Driver().WaitForNoMenu());
 
-    ManagerDriver::LeftClick(List(), program_->PointOn(L"work"));
+    ManagerDriver::LeftClick(List(), ManagerDriver::PointOnItem(List(), L"work"));
     ASSERT_TRUE(WaitUntil([&] { return ManagerDriver::SelectedIndex(List()) == ManagerDriver::IndexOf(List(), L"work"); }));
     // The context-menu key, then Shift+F10; each menu goes with Escape, and
     // the key's release opens no second one.
@@ -164,23 +124,12 @@ const ShortcutCase kShortcutCases[] = {
     {"complete profile", 2, L"/restore \"work\"", {"work", "work", "work"}},
 };
 
-class DesktopShortcutTest : public ProfileMenuTest, public testing::WithParamInterface<ShortcutCase> {
-protected:
-    // The dialog, opened from the profile's menu.
-    HWND OpenDialog(const std::wstring& profile) {
-        HWND menu = program_->MenuOf(profile);
-        EXPECT_NE(menu, nullptr);
-        ManagerDriver::ChooseMenuItem(menu, L's');
-        HWND dialog = Driver().WaitForVisible(L"TForm3");
-        EXPECT_NE(dialog, nullptr) << "the dialog did not open";
-        return dialog;
-    }
-};
+class DesktopShortcutTest : public ProfileMenuTest, public testing::WithParamInterface<ShortcutCase> {};
 
 TEST_P(DesktopShortcutTest, IsMadeForTheChosenOptionAndSwitchesWhenRun) {
     const ShortcutCase& c = GetParam();
-    HWND dialog = OpenDialog(L"work");
-    ASSERT_NE(dialog, nullptr);
+    HWND dialog = Driver().OpenShortcutDialog(L"work");
+    ASSERT_NE(dialog, nullptr) << "the dialog did not open";
     auto item = [&](int id) { return ::GetDlgItem(dialog, id); };
     EXPECT_EQ(WindowText(dialog), L"Desktop shortcut");
     EXPECT_EQ(WindowText(item(TForm3::idLabelProfile)), L"work");
@@ -223,11 +172,7 @@ TEST_P(DesktopShortcutTest, IsMadeForTheChosenOptionAndSwitchesWhenRun) {
 INSTANTIATE_TEST_SUITE_P(EachOption, DesktopShortcutTest, testing::ValuesIn(kShortcutCases), NamedByWhat());
 
 TEST_F(ProfileMenuTest, ReplacingAShortcutAsksAndEscapeOrCancelMakesNone) {
-    ComApartment com;
-    auto openDialog = [&] {
-        ManagerDriver::ChooseMenuItem(program_->MenuOf(L"work"), L's');
-        return Driver().WaitForVisible(L"TForm3");
-    };
+    auto openDialog = [&] { return Driver().OpenShortcutDialog(L"work"); };
     const std::wstring file = Desktop() + L"\\Tessarine - work.lnk";
 
     // Escape, and the Cancel button, close the dialog and make nothing.
@@ -311,7 +256,7 @@ TEST_P(RenameTest, RenamesTheProfileOrSaysWhyNot) {
     ASSERT_TRUE(Driver().WaitForStatusLinesBeyond(lines));
 
     // F2 on the list, as the menu's "Rename..." does.
-    ManagerDriver::LeftClick(List(), program_->PointOn(c.from));
+    ManagerDriver::LeftClick(List(), ManagerDriver::PointOnItem(List(), c.from));
     ASSERT_TRUE(Driver().WaitForFocus(List()));
     ManagerDriver::PressKey(List(), VK_F2);
     ASSERT_EQ(Driver().WaitForVisible(L"TForm1"), dialog);
@@ -343,15 +288,13 @@ TEST_P(RenameTest, RenamesTheProfileOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::ValuesIn(kRenameCases), NamedByWhat());
 
 TEST_F(ProfileMenuTest, ARenamedGenerationIsKeptAndTheDesktopShortcutFollows) {
-    ComApartment com;
     // A shortcut for autobackup-2 that the program made.
-    ManagerDriver::ChooseMenuItem(program_->MenuOf(L"autobackup-2"), L's');
-    HWND shortcutDialog = Driver().WaitForVisible(L"TForm3");
+    HWND shortcutDialog = Driver().OpenShortcutDialog(L"autobackup-2");
     ASSERT_NE(shortcutDialog, nullptr);
     ManagerDriver::PressKey(::GetDlgItem(shortcutDialog, TForm3::idEdit1), VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return FileExists(Desktop() + L"\\Tessarine - autobackup-2.lnk"); }));
 
-    ManagerDriver::ChooseMenuItem(program_->MenuOf(L"autobackup-2"), L'r');
+    ManagerDriver::ChooseMenuItem(Driver().OpenProfileMenu(L"autobackup-2"), L'r');
     HWND dialog = Driver().WaitForVisible(L"TForm1");
     ASSERT_NE(dialog, nullptr);
     HWND edit = ::GetDlgItem(dialog, TForm1::idEdit1);
@@ -380,11 +323,10 @@ TEST(RenameUnderProgramFilesTest, RenamesBothFoldersAndTheShortcutFollows) {
     const std::wstring program = scene.Folder().CopyProgram(L"TessarineProfileManager.exe");
     scene.Folder().CopyProgram(L"Tessarine.exe");
     ProgramWithShellPlaces running(scene.Folder());
-    ComApartment com;
     const std::wstring shortcut = running.Shell().Desktop() + L"\\Both.lnk";
     ASSERT_TRUE(WriteShortcut(Shortcut{program, L"/restore both /items", L"", L"", 0, 0, L""}, shortcut));
 
-    ManagerDriver::ChooseMenuItem(running.MenuOf(L"both"), L'r');
+    ManagerDriver::ChooseMenuItem(running.Driver().OpenProfileMenu(L"both"), L'r');
     HWND dialog = running.Driver().WaitForVisible(L"TForm1");
     ASSERT_NE(dialog, nullptr);
     ::SendMessageW(::GetDlgItem(dialog, TForm1::idEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"renamed"));

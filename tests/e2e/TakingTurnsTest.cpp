@@ -96,9 +96,7 @@ protected:
         RemoveTree(folder_.Dock().Profiles());
         ::DeleteFileW((folder_.Path() + L"Tessarine.started.txt").c_str());
         folder_.WriteLiveFiles("live");
-        folder_.WriteProfile(L"autobackup-1", "gen1");
-        folder_.WriteProfile(L"autobackup-2", "gen2");
-        folder_.WriteProfile(L"autobackup-3", "gen3");
+        folder_.WriteGenerations({"gen1", "gen2", "gen3"});
         folder_.WriteProfile(L"work", "work");
         folder_.WriteProfile(L"home", "home");
         if (dockRunning) {
@@ -376,8 +374,7 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
         EXPECT_EQ(MessageBoxText(box), kBusy);
         PressOk(box);
     }
-    const std::vector<std::wstring> lines = window.StatusLines();
-    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end()),
+    EXPECT_EQ(window.StatusLinesSince(linesBefore),
               std::vector<std::wstring>{L"* Another run of the program is busy with the dock's files! Nothing done."});
 
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the folder changed";

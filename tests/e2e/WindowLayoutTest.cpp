@@ -183,25 +183,6 @@ protected:
         ManagerDriver::PressKey(ok, VK_TAB);
         return driver_->WaitForFocus(edit);
     }
-    // The menu of a profile, opened by a right-click on it.
-    HWND OpenProfileMenu(const std::wstring& profile) {
-        HWND list = driver_->MainControl(Id::idListBox1);
-        RECT item{};
-        ::SendMessageW(list, LB_GETITEMRECT, ManagerDriver::IndexOf(list, profile), reinterpret_cast<LPARAM>(&item));
-        ManagerDriver::RightClick(list, {item.left + 20, item.top + 5});
-        HWND menu = driver_->WaitForMenu();
-        EXPECT_NE(menu, nullptr) << "no menu";
-        return menu;
-    }
-    // The desktop shortcut dialog, from the menu of the profile "work".
-    HWND OpenShortcutDialog() {
-        HWND menu = OpenProfileMenu(L"work");
-        if (!menu) return nullptr;
-        ManagerDriver::ChooseMenuItem(menu, L's');
-        HWND dialog = driver_->WaitForVisible(L"TForm3");
-        EXPECT_NE(dialog, nullptr) << "no desktop shortcut dialog";
-        return dialog;
-    }
     void CloseWindow(HWND window) {
         ManagerDriver::CloseBox(window);
         ASSERT_TRUE(driver_->WaitForHidden(window));
@@ -352,13 +333,13 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     shoot(info, L"info-window");
     CloseWindow(info);
 
-    HWND menu = OpenProfileMenu(L"work");
+    HWND menu = driver_->OpenProfileMenu(L"work");
     ASSERT_NE(menu, nullptr);
     shoot(driver_->Main(), L"profile-menu", menu);
     ManagerDriver::PressKey(menu, VK_ESCAPE);
     ASSERT_TRUE(driver_->WaitForNoMenu());
 
-    HWND shortcut = OpenShortcutDialog();
+    HWND shortcut = driver_->OpenShortcutDialog(L"work");
     ASSERT_NE(shortcut, nullptr);
     shoot(shortcut, L"shortcut-dialog");
     CloseWindow(shortcut);
@@ -465,7 +446,7 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsControl) {
     ExpectCaptionsFit(info, buttons, 0, {});
     CloseWindow(info);
 
-    HWND shortcut = OpenShortcutDialog();
+    HWND shortcut = driver_->OpenShortcutDialog(L"work");
     ASSERT_NE(shortcut, nullptr);
     ExpectCaptionsFit(shortcut, buttons, GrowthOf(shortcut, 332), kShortcutDialogWidening);
     CloseWindow(shortcut);
@@ -507,7 +488,7 @@ TEST_F(WindowLayoutTest, NoControlOverlapsAnotherOrLeavesTheWindow) {
         ExpectNoOverlaps(window, 0);
         CloseWindow(window);
     }
-    HWND shortcut = OpenShortcutDialog();
+    HWND shortcut = driver_->OpenShortcutDialog(L"work");
     ASSERT_NE(shortcut, nullptr);
     ExpectNoOverlaps(shortcut, TForm3::idRadioGroup1);
     CloseWindow(shortcut);

@@ -223,9 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CutBetweenRenames, ::testing::ValuesIn(kCutsBetw
 // shows every generation, and moves it on with the others.
 TEST(AutomaticBackup, AGenerationLeftHiddenIsShownAgain) {
     TempDockFolder folder;
-    folder.WriteProfile(L"autobackup-1", "one");
-    folder.WriteProfile(L"autobackup-2", "two");
-    folder.WriteProfile(L"autobackup-3", "three");
+    folder.WriteGenerations({"one", "two", "three"});
     folder.WriteProfile(L"~autobackup-old", "four");
     for (const wchar_t* hidden : {L"autobackup-1", L"~autobackup-old"})
         ASSERT_TRUE(::SetFileAttributesW(folder.Dock().Profile(hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -261,9 +259,7 @@ TEST(AutomaticBackup, FirstRunCreatesTheProfilesFolder) {
 
 // Three generations, a note of the user's in the newest, and the live files.
 void WriteThreeGenerationsAndANote(TempDockFolder& folder) {
-    folder.WriteProfile(L"autobackup-1", "one");
-    folder.WriteProfile(L"autobackup-2", "two");
-    folder.WriteProfile(L"autobackup-3", "three");
+    folder.WriteGenerations({"one", "two", "three"});
     WriteFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"note.txt"), "mine");
     folder.WriteLiveFiles("live");
 }

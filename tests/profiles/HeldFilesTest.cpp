@@ -263,9 +263,7 @@ class HeldGenerations : public testing::Test {
 protected:
     void SetUp() override {
         folder_.WriteLiveFiles("new");
-        folder_.WriteProfile(L"autobackup-1", "one");
-        folder_.WriteProfile(L"autobackup-2", "two");
-        folder_.WriteProfile(L"autobackup-3", "three");
+        folder_.WriteGenerations({"one", "two", "three"});
     }
     Lines Run() {
         QuietDock dock;

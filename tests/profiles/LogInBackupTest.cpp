@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/ShellLink.h"
+#include "common/Text.h"
 #include "profiles/LogInBackup.h"
 #include "profiles/ProfileShortcuts.h"
 #include "support/CaseNames.h"
@@ -140,7 +141,6 @@ protected:
     bool On() const { return IsAutomaticBackupAtLogIn(folders_, program_, folder_.Dock()); }
     void Switch() { SwitchAutomaticBackupAtLogIn(folders_, program_, folder_.Dock(), status_); }
     std::wstring OurFile() const { return ShortcutFile(folders_.user, kLogInShortcutName); }
-    std::wstring Quoted(const std::wstring& path) const { return L"\"" + path + L"\""; }
 
     ComApartment com_;
     TempDockFolder folder_;

@@ -22,11 +22,6 @@ namespace {
 using Lines = std::vector<StatusLine>;
 using Names = std::vector<std::wstring>;
 
-Names Sorted(Names names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // tree with the folder from (relative to its root) and all in it under to.
 Tree Moved(const Tree& tree, const std::wstring& from, const std::wstring& to) {
     Tree moved;

@@ -201,11 +201,6 @@ public:
     std::vector<std::wstring> names;
 };
 
-std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::wstring WithoutSeparator(std::wstring path) {
     path.pop_back();
     return path;

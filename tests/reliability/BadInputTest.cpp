@@ -84,7 +84,7 @@ TEST_F(BadInput, PastedNamesAreRefusedWithTheirRedLineAndTouchNothing) {
         const Tree before = Around();
         const size_t from = driver.StatusLines().size();
         BackupThroughWindow(driver, name);
-        EXPECT_EQ(LinesSince(driver, from), (Lines{kRefused, L"* 1 Backups loaded."}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{kRefused, L"* 1 Backups loaded."}));
         ExpectOldOrNew(before, Around());
         EXPECT_FALSE(FileExists(elsewhere) || FolderExists(elsewhere));
     }
@@ -98,7 +98,7 @@ TEST_F(BadInput, OddButHarmlessNamesMakeOnlyTheirOwnProfile) {
         const Tree before = Around();
         size_t from = driver.StatusLines().size();
         BackupThroughWindow(driver, name);
-        EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Backup \"" + name + L"\" succeeded.", L"* 2 Backups loaded."}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"" + name + L"\" succeeded.", L"* 2 Backups loaded."}));
         AllowedChanges allowed;
         const std::wstring profile = L"dock\\profiles\\" + name + L"\\";
         allowed.newContent[profile] = "";
@@ -109,7 +109,7 @@ TEST_F(BadInput, OddButHarmlessNamesMakeOnlyTheirOwnProfile) {
 
         from = driver.StatusLines().size();
         DeleteThroughWindow(driver, name);
-        EXPECT_EQ(LinesSince(driver, from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
         EXPECT_EQ(Around(), before);
     }
 }
@@ -121,7 +121,7 @@ TEST_F(BadInput, EmptyNameMakesNoBackup) {
     const size_t from = driver.StatusLines().size();
     BackupThroughWindow(driver, L"");
     // The window hands no empty name on: the list is only reloaded.
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* 1 Backups loaded."}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 Backups loaded."}));
     EXPECT_EQ(Around(), before);
 }
 

@@ -311,7 +311,7 @@ protected:
             EndDocksIn(Path());
             automatic_.reset();
             if (driver_) {
-                const std::vector<std::wstring> lines = LinesSince(*driver_, linesBefore);
+                const std::vector<std::wstring> lines = driver_->StatusLinesSince(linesBefore);
                 EXPECT_EQ(lines.empty() ? L"" : lines.front(), L"* " + SucceededLine());
             }
             return took;

@@ -83,9 +83,7 @@ protected:
     }
     // Three generations of automatic backups, tagged after their number.
     void WriteGenerations() const {
-        folder_->WriteProfile(L"autobackup-1", "generation 1");
-        folder_->WriteProfile(L"autobackup-2", "generation 2");
-        folder_->WriteProfile(L"autobackup-3", "generation 3");
+        folder_->WriteGenerations({"generation 1", "generation 2", "generation 3"});
     }
     void ExpectNoWindowButTheMain() const {
         EXPECT_EQ(FindMessageBox(driver_->Process().Id()), nullptr) << "a dialog is up";
@@ -108,10 +106,10 @@ TEST_F(Faults, LockedLiveFileFailsBackupAndRestoreOfThatFileOnly) {
         ++Tried().faultsInjected;
         size_t from = driver.StatusLines().size();
         BackupThroughWindow(driver, L"work");
-        EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Backup of DockItems.xml failed!", L"* 1 Backups loaded."}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!", L"* 1 Backups loaded."}));
         from = driver.StatusLines().size();
         RestoreThroughWindow(driver, L"work", 2);
-        EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Restore of DockItems.xml failed!"}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockItems.xml failed!"}));
     }
     // The two free files went into the profile and came back unchanged.
     AllowedChanges allowed;
@@ -147,7 +145,7 @@ TEST_F(Faults, ReadOnlyLiveFileIsNotOverwrittenAndDoesNotSpoilLaterBackups) {
     ++Tried().faultsInjected;
     size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"work", 2);
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Restore of Settings.xml failed!"}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of Settings.xml failed!"}));
     AllowedChanges allowed;
     Files restored = SetOf("work");
     restored.erase(L"Settings.xml");
@@ -162,13 +160,13 @@ TEST_F(Faults, ReadOnlyLiveFileIsNotOverwrittenAndDoesNotSpoilLaterBackups) {
         SetReadOnly(Live(L"Settings.xml"), true);
         from = driver.StatusLines().size();
         BackupThroughWindow(driver, L"ro");
-        EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Backup \"ro\" succeeded.", L"* 2 Backups loaded."})) << tag;
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"ro\" succeeded.", L"* 2 Backups loaded."})) << tag;
         for (const auto& [file, bytes] : SetOf(tag))
             EXPECT_EQ(ReadFileBytes(Profiles() + L"ro\\" + file), bytes) << tag;
     }
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"ro");
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
     EXPECT_FALSE(FolderExists(Profiles() + L"ro"));
     SetReadOnly(Live(L"Settings.xml"), false);
 }
@@ -195,7 +193,7 @@ TEST_F(Faults, ProfileLackingAFileRestoresTheRestAndSaysWhatFailed) {
     const Tree before = DockTree();
     const size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"partial", 2);
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Restore of DockletsData.xml failed!"}))
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockletsData.xml failed!"}))
         << "no success line when a file could not be restored";
     AllowedChanges allowed;
     Files restored = SetOf("partial");
@@ -231,13 +229,13 @@ TEST_P(ProfilesFolderGone, WhileListedRestoreAndDeleteFailAndTouchNothing) {
 
     size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"alpha", 2);
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Restore of DockItems.xml failed!",
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockItems.xml failed!",
                                                L"* Restore of DockletsData.xml failed!",
                                                L"* Restore of Settings.xml failed!"}));
     ExpectNoWindowButTheMain();
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"work");
-    EXPECT_EQ(LinesSince(driver, from), (Lines{L"* Could not delete profile!", L"* Could not find any Backups."}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Could not delete profile!", L"* Could not find any Backups."}));
     ExpectNoWindowButTheMain();
     ExpectOldOrNew(before, DockTree());
 }
@@ -272,7 +270,7 @@ TEST_F(FullDisk, BackupAndRestoreLeaveNoFileHalfWritten) {
     ++Tried().faultsInjected;
     size_t from = driver.StatusLines().size();
     BackupThroughWindow(driver, L"work");
-    Lines lines = LinesSince(driver, from);
+    Lines lines = driver.StatusLinesSince(from);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"* Backup of DockItems.xml failed!");
     EXPECT_FALSE(Contains(lines, L"* Backup \"work\" succeeded."));
@@ -287,7 +285,7 @@ TEST_F(FullDisk, BackupAndRestoreLeaveNoFileHalfWritten) {
     ++Tried().faultsInjected;
     from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"big", 2);
-    lines = LinesSince(driver, from);
+    lines = driver.StatusLinesSince(from);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"* Restore of DockItems.xml failed!");
     EXPECT_FALSE(Contains(lines, L"* Profile restored."));

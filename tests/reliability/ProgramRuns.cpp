@@ -93,8 +93,3 @@ void DeleteThroughWindow(ManagerDriver& driver, const std::wstring& profile) {
     Settle(driver);
 }
 
-std::vector<std::wstring> LinesSince(const ManagerDriver& driver, size_t from) {
-    const std::vector<std::wstring> lines = driver.StatusLines();
-    return from < lines.size() ? std::vector<std::wstring>(lines.begin() + static_cast<long>(from), lines.end())
-                               : std::vector<std::wstring>{};
-}

@@ -44,6 +44,3 @@ void BackupThroughWindow(ManagerDriver& driver, const std::wstring& name);
 // restore ends the dock it started.
 void RestoreThroughWindow(ManagerDriver& driver, const std::wstring& profile, int radioIndex);
 void DeleteThroughWindow(ManagerDriver& driver, const std::wstring& profile);
-
-// The status lines written since the pane had `from` lines.
-std::vector<std::wstring> LinesSince(const ManagerDriver& driver, size_t from);

@@ -11,6 +11,14 @@
 
 namespace {
 constexpr UINT kSettleMs = 15000;
+
+// Whether the screen shows ink (dark pixels, more than a speck) in rect.
+bool InkIn(const RECT& rect) {
+    const auto pixels = ScreenPixels(rect);
+    return std::count_if(pixels.begin(), pixels.end(), [](COLORREF pixel) {
+               return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 100;
+           }) > 4;
+}
 }  // namespace
 
 std::vector<DWORD> DocksRunningIn(const std::wstring& folder) {
@@ -114,17 +122,30 @@ void ManagerDriver::ChooseMenuItem(HWND menu, wchar_t accessKey) {
     ::PostMessageW(menu, WM_KEYDOWN, ::VkKeyScanW(accessKey) & 0xFF, 1);
 }
 
-bool ManagerDriver::LastMenuItemChecked(HWND menu) {
+std::optional<bool> ManagerDriver::LastMenuItemChecked(HWND menu) {
     // The mark stands left of the item's text, in the last line of the
-    // menu, above its frame.
+    // menu, above its frame; both are drawn at once, a moment after the
+    // menu shows.
     RECT rect;
     ::GetWindowRect(menu, &rect);
     const int line = ::GetSystemMetrics(SM_CYMENUSIZE);
     const RECT mark{rect.left + 3, rect.bottom - line - 2, rect.left + 16, rect.bottom - 3};
-    const auto pixels = ScreenPixels(mark);
-    return std::count_if(pixels.begin(), pixels.end(), [](COLORREF pixel) {
-               return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 100;
-           }) > 4;
+    const RECT text{rect.left + 20, mark.top, rect.right - 3, mark.bottom};
+    if (!WaitUntil([&] { return InkIn(text); })) return std::nullopt;
+    return InkIn(mark);
+}
+
+HWND ManagerDriver::OpenProfileMenu(const std::wstring& profile) {
+    HWND list = MainControl(TformManager::idListBox1);
+    RightClick(list, PointOnItem(list, profile));
+    return WaitForMenu();
+}
+
+HWND ManagerDriver::OpenShortcutDialog(const std::wstring& profile) {
+    HWND menu = OpenProfileMenu(profile);
+    if (!menu) return nullptr;
+    ChooseMenuItem(menu, L's');
+    return WaitForVisible(L"TForm3");
 }
 
 bool ManagerDriver::WaitForPostedMessages() const {
@@ -170,6 +191,12 @@ int ManagerDriver::IndexOf(HWND list, const std::wstring& item) {
     return -1;
 }
 
+POINT ManagerDriver::PointOnItem(HWND list, const std::wstring& item) {
+    RECT rect{};
+    ::SendMessageW(list, LB_GETITEMRECT, IndexOf(list, item), reinterpret_cast<LPARAM>(&rect));
+    return {rect.left + 5, rect.top + 3};
+}
+
 std::vector<std::wstring> ManagerDriver::StatusLines() const {
     const std::wstring text = WindowText(MainControl(TformManager::idRichEdit1));
     std::vector<std::wstring> lines;
@@ -190,6 +217,12 @@ std::vector<std::wstring> ManagerDriver::StatusLines() const {
 
 bool ManagerDriver::WaitForStatusLinesBeyond(size_t count) const {
     return WaitUntil([&] { return StatusLines().size() > count; });
+}
+
+std::vector<std::wstring> ManagerDriver::StatusLinesSince(size_t from) const {
+    const std::vector<std::wstring> lines = StatusLines();
+    return from < lines.size() ? std::vector<std::wstring>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end())
+                               : std::vector<std::wstring>{};
 }
 
 HWND ManagerDriver::FocusedWindow() const {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,16 @@ public:
     // Chooses the open menu's item of this access key, as typing it does.
     static void ChooseMenuItem(HWND menu, wchar_t accessKey);
     // Whether the last item of the open menu shows a check mark, as it is
-    // seen on the screen: the menu belongs to another process, whose menus
-    // this one cannot ask.
-    static bool LastMenuItemChecked(HWND menu);
+    // seen on the screen once the item is drawn: the menu belongs to
+    // another process, whose menus this one cannot ask. Nothing when the
+    // item was not drawn within the usual wait.
+    static std::optional<bool> LastMenuItemChecked(HWND menu);
+    // The menu of a profile, opened by a right-click on its line in the
+    // list; null when none opened.
+    HWND OpenProfileMenu(const std::wstring& profile);
+    // The desktop shortcut dialog, chosen from the profile's menu; null when
+    // it did not open.
+    HWND OpenShortcutDialog(const std::wstring& profile);
     // Waits until the program has handled every message posted to it
     // before: a mark posted behind them is seen (the list's horizontal
     // extent, which the list does not show). True when it was.
@@ -80,11 +88,15 @@ public:
     static int SelectedIndex(HWND list);
     static void SelectItem(HWND list, int index);
     static int IndexOf(HWND list, const std::wstring& item);
+    // A point in the list's client area on the line of this item.
+    static POINT PointOnItem(HWND list, const std::wstring& item);
 
     // The status pane's lines, without their line breaks.
     std::vector<std::wstring> StatusLines() const;
     // Waits until the pane has more than count lines; true when it has.
     bool WaitForStatusLinesBeyond(size_t count) const;
+    // The lines written since the pane had `from` lines.
+    std::vector<std::wstring> StatusLinesSince(size_t from) const;
 
     // The control that has the keyboard focus in the program.
     HWND FocusedWindow() const;

@@ -14,15 +14,11 @@
 ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring subKey, std::wstring name,
                                          std::optional<std::wstring> text, REGSAM view, DWORD type)
     : root_(root), subKey_(std::move(subKey)), name_(std::move(name)), view_(view) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(root_, subKey_.c_str(), 0, KEY_QUERY_VALUE | view_, &key) == ERROR_SUCCESS) {
-        DWORD size = 0;
-        if (::RegQueryValueExW(key, name_.c_str(), nullptr, &oldType_, nullptr, &size) == ERROR_SUCCESS) {
-            oldData_.resize(size);
-            existed_ = ::RegQueryValueExW(key, name_.c_str(), nullptr, &oldType_, oldData_.data(), &size) ==
-                       ERROR_SUCCESS;
-        }
-        ::RegCloseKey(key);
+    for (const RegistryValue& old : RegistryValues(root_, subKey_.c_str(), view_)) {
+        if (!SameFileName(old.name, name_)) continue;
+        existed_ = true;
+        oldType_ = old.type;
+        oldData_ = old.data;
     }
     if (text)
         Set(type, reinterpret_cast<const BYTE*>(text->c_str()), static_cast<DWORD>((text->size() + 1) * sizeof(wchar_t)));
@@ -61,13 +57,6 @@ namespace {
 // them; put back too.
 constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::wstring Expanded(const std::wstring& text) {
-    std::wstring expanded(32768, L'\0');
-    const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
-    expanded.resize(length ? length - 1 : 0);
-    return expanded;
-}
-
 // A test that was killed could not put the folders back: they still name
 // its own folder, which is gone with it. Windows' own place is put back
 // first, so that this test restores that and not the dead one's.
@@ -77,7 +66,7 @@ void PutBackWhatAKilledTestLeft(HKEY root, const wchar_t* value, const wchar_t* 
         const std::wstring now = found.Text();
         if (now.empty() || FolderExists(now)) return;
         ScopedRegistryValue(root, kUserShellFoldersKey, value, windowsDefault, 0, REG_EXPAND_SZ).Keep();
-        ScopedRegistryValue(root, kShellFoldersKey, value, Expanded(windowsDefault)).Keep();
+        ScopedRegistryValue(root, kShellFoldersKey, value, WithVariablesExpanded(windowsDefault)).Keep();
         return;
     }
 }

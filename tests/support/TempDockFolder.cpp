@@ -70,6 +70,11 @@ void TempDockFolder::WriteProfile(const std::wstring& name, const std::string& t
         WriteFileBytes(path_ + L"profiles\\" + name + L"\\" + std::wstring(file), FileContent(tag, file));
 }
 
+void TempDockFolder::WriteGenerations(std::initializer_list<std::string> tags) {
+    int generation = 1;
+    for (const std::string& tag : tags) WriteProfile(L"autobackup-" + std::to_wstring(generation++), tag);
+}
+
 std::vector<std::string> TempDockFolder::ProfileTags(const std::wstring& name) const {
     if (!FolderExists(Dock().Profile(name))) return {};
     return TagsIn(Dock().Profile(name) + L'\\');
@@ -141,6 +146,11 @@ void RemoveTree(const std::wstring& path) {
     std::wstring folder = path;
     if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     RemoveFolderTree(folder);
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::wstring> TreeListing(const std::wstring& root) {

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh dock folder per test, under the temporary folder, removed again at
 // the end of the test.
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
     void WriteLiveFiles(const std::string& tag);
     // Writes the three files of a profile, made by hand.
     void WriteProfile(const std::wstring& name, const std::string& tag);
+    // Writes the automatic run's generations autobackup-1 (the first tag)
+    // to autobackup-3, as WriteProfile does.
+    void WriteGenerations(std::initializer_list<std::string> tags);
     // The tag each live file was written with (by WriteLiveFiles, or by
     // WriteProfile and a restore), in kProfileFileSet's order: "?" for a
     // file that holds anything else, "" for one that is missing.
@@ -53,6 +57,8 @@ void MakeFolder(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 // Every file and folder below root, relative to it, sorted.
 std::vector<std::wstring> TreeListing(const std::wstring& root);
+// names in order, for comparing what a list shows with what is expected.
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names);
 // Every file and folder below root, relative to it, that carries a name of
 // the program's own: a temporary copy (".partial") or a working folder
 // ("~..."). What an operation must never leave behind.
