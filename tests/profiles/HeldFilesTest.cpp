@@ -48,7 +48,8 @@ public:
     explicit HeldFiles(std::vector<Hold> holds) : holds_(std::move(holds)), calls_(Calls()) {}
 
     std::vector<DWORD> pauses;
-    ULONGLONG nowMs = 1'000'000;
+    static constexpr ULONGLONG kStartMs = 1'000'000;
+    ULONGLONG nowMs = kStartMs;
     int Tries(Call call) const { return tries_[static_cast<int>(call)]; }
     DWORD PausedMs() const {
         DWORD total = 0;
@@ -248,23 +249,39 @@ const BoundCase kBounds[] = {
      {Error(L"Could not delete profile!")}},
 };
 
-class HeldForGood : public testing::TestWithParam<BoundCase> {};
+// A dock folder with live files, the profile "work" and three generations
+// of the automatic run, on which a row of a table runs its operation with
+// its holds in place.
+class HeldOperation : public testing::TestWithParam<BoundCase> {
+protected:
+    HeldOperation() {
+        folder.WriteLiveFiles("live");
+        folder.WriteProfile(L"work", "saved");
+        folder.WriteGenerations({"one", "two", "three"});
+    }
+    // Runs the row's operation and checks that it reports as the row says;
+    // the holds stay in place until the test ends.
+    void RunOperation() {
+        const BoundCase& c = GetParam();
+        held.emplace(c.holds);
+        RecordingStatus status;
+        c.operation(folder, status);
+        EXPECT_EQ(status.lines, c.lines);
+    }
+    TempDockFolder folder;
+    std::optional<HeldFiles> held;
+};
+
+class HeldForGood : public HeldOperation {};
 
 TEST_P(HeldForGood, WaitsAtMostTheOperationsTimeThenReportsAsBefore) {
-    const BoundCase& c = GetParam();
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
     const Tree profilesBefore = TreeWithBytes(folder.Dock().Profiles());
-    HeldFiles held(c.holds);
-    RecordingStatus status;
-    c.operation(folder, status);
+    RunOperation();
 
-    EXPECT_EQ(status.lines, c.lines);
     // The clean-up of a temporary copy or folder nobody holds takes no pause.
-    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+    EXPECT_EQ(held->PausedMs(), kHeldFileWaitMs);
     EXPECT_EQ(TreeWithBytes(folder.Dock().Profiles()), profilesBefore);
-    if (c.operation != Restore) {
+    if (GetParam().operation != Restore) {
         EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));
     }
     EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
@@ -394,21 +411,11 @@ const BoundCase kSlowTries[] = {
      {Error(L"Backup failed!")}},
 };
 
-class SlowTries : public testing::TestWithParam<BoundCase> {};
+class SlowTries : public HeldOperation {};
 
 TEST_P(SlowTries, TheOperationEndsOnTheClockCountingItsCalls) {
-    const BoundCase& c = GetParam();
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
-    folder.WriteGenerations({"one"});
-    HeldFiles held(c.holds);
-    const ULONGLONG start = held.nowMs;
-    RecordingStatus status;
-    c.operation(folder, status);
-
-    EXPECT_EQ(status.lines, c.lines);
-    EXPECT_LE(held.nowMs - start, kHeldFileWaitMs + 500) << "pauses: " << held.pauses.size();
+    RunOperation();
+    EXPECT_LE(held->nowMs - HeldFiles::kStartMs, kHeldFileWaitMs + 500) << "pauses: " << held->pauses.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlowTries, testing::ValuesIn(kSlowTries), NamedByWhat());
@@ -439,20 +446,11 @@ const BoundCase kCleanUps[] = {
      {Error(L"Backup failed!")}},
 };
 
-class HeldCleanUps : public testing::TestWithParam<BoundCase> {};
+class HeldCleanUps : public HeldOperation {};
 
 TEST_P(HeldCleanUps, ShareOneShortBudgetForTheWholeOperation) {
-    const BoundCase& c = GetParam();
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
-    folder.WriteGenerations({"one", "two", "three"});
-    HeldFiles held(c.holds);
-    RecordingStatus status;
-    c.operation(folder, status);
-
-    EXPECT_EQ(status.lines, c.lines);
-    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs + kCleanUpWaitMs);
+    RunOperation();
+    EXPECT_EQ(held->PausedMs(), kHeldFileWaitMs + kCleanUpWaitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldCleanUps, testing::ValuesIn(kCleanUps), NamedByWhat());
@@ -491,7 +489,12 @@ TEST_P(WritingRefused, FailsAtOnceAndSaysTheFolderMayNotBeWritten) {
     folder.WriteProfile(L"work", "saved");
     HeldFiles held({{Call::Open, L".partial", ERROR_ACCESS_DENIED, -1}});
     RecordingStatus status;
+    // An operation around it, as a caller that tells why in a box of its own
+    // has: the operations inside join it and it keeps their record.
+    const HeldFileWaits run;
     c.operation(folder, status);
+    EXPECT_TRUE(run.WritingRefused());
+    EXPECT_FALSE(run.FileStayedHeld());
 
     Lines expected;
     for (const wchar_t* file : {L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"})
