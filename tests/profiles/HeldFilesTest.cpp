@@ -220,14 +220,22 @@ void AutomaticRun(const TempDockFolder& folder, RecordingStatus& status) {
     RunAutomaticBackup(folder.Dock(), dock, status);
 }
 
+// Every live file held for good by a scanner, each try taking tryMs, and
+// more holds besides; what a restore then says.
+std::vector<Hold> EveryLiveFileHeld(DWORD tryMs = 0, std::vector<Hold> more = {}) {
+    for (const wchar_t* file : {L"\\DockItems.xml", L"\\DockletsData.xml", L"\\Settings.xml"})
+        more.push_back({Call::MoveOnto, file, ERROR_ACCESS_DENIED, -1, tryMs});
+    return more;
+}
+const Lines kNoFileRestored = {Error(L"Restore of DockItems.xml failed!"),
+                               Error(L"Restore of DockletsData.xml failed!"),
+                               Error(L"Restore of Settings.xml failed!")};
+
 const BoundCase kBounds[] = {
     {"restore, every live file held by a scanner",
-     {{Call::MoveOnto, L"\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, -1}},
+     EveryLiveFileHeld(),
      Restore,
-     {Error(L"Restore of DockItems.xml failed!"), Error(L"Restore of DockletsData.xml failed!"),
-      Error(L"Restore of Settings.xml failed!")}},
+     kNoFileRestored},
     {"restore, a saved file being written",
      {{Call::Open, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1}},
      Restore,
@@ -391,12 +399,9 @@ TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
 // first refusal by the clock, and reports as before.
 const BoundCase kSlowTries[] = {
     {"restore, every live file held, each try 150 ms",
-     {{Call::MoveOnto, L"\\DockItems.xml", ERROR_ACCESS_DENIED, -1, 150},
-      {Call::MoveOnto, L"\\DockletsData.xml", ERROR_ACCESS_DENIED, -1, 150},
-      {Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, -1, 150}},
+     EveryLiveFileHeld(150),
      Restore,
-     {Error(L"Restore of DockItems.xml failed!"), Error(L"Restore of DockletsData.xml failed!"),
-      Error(L"Restore of Settings.xml failed!")}},
+     kNoFileRestored},
     {"backup over a profile, a saved file being read, each try 150 ms",
      {{Call::MoveOnto, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1, 150}},
      Backup,
@@ -425,13 +430,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SlowTries, testing::ValuesIn(kSlowTries), NamedB
 // the operation's own time being spent does not take away.
 const BoundCase kCleanUps[] = {
     {"restore, every live file held and every temporary copy of ours too",
-     {{Call::MoveOnto, L"\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}},
+     EveryLiveFileHeld(0, {{Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}}),
      Restore,
-     {Error(L"Restore of DockItems.xml failed!"), Error(L"Restore of DockletsData.xml failed!"),
-      Error(L"Restore of Settings.xml failed!")}},
+     kNoFileRestored},
     {"backup over a profile, every saved file held and every temporary copy of ours too",
      {{Call::MoveOnto, L"work\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
       {Call::MoveOnto, L"work\\Settings.xml", ERROR_ACCESS_DENIED, -1},
