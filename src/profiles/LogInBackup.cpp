@@ -138,7 +138,7 @@ void TurnOn(const StartupFolders& folders, const std::wstring& program, const Do
                                               L"Backs up Tessarine's settings as autobackup-1 and starts Tessarine");
     const bool made = WriteFileInPlace(
         file, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); },
-        existing != entries.end() ? ExistingFile::Replace : ExistingFile::Keep);
+        existing != entries.end() ? ExistingFile::Replace : ExistingFile::Fail);
     if (!made) {
         status.StatusError(couldNot);
         return;

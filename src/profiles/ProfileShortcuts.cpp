@@ -107,7 +107,7 @@ void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, 
         if (replacing && !mayReplace(name)) return;
         const bool made = WriteFileInPlace(
             file, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); },
-            replacing ? ExistingFile::Replace : ExistingFile::Keep);
+            replacing ? ExistingFile::Replace : ExistingFile::Fail);
         if (made)
             status.StatusSuccess(L"Desktop shortcut " + Quoted(name) + L" made.");
         else
@@ -142,7 +142,7 @@ int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program,
             changed = WriteFileInPlace(renamedFile, write, ExistingFile::Replace);
         } else if (SameFileName(file, prefilledFile) && !Exists(renamedFile)) {
             // The new one first: cut off in between, both are there.
-            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Keep);
+            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Fail);
             oldFileStays = changed && !DeleteFileOnDisk(path);
         } else {
             changed = WriteFileInPlace(path, write, ExistingFile::Replace);
