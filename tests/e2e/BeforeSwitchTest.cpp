@@ -76,19 +76,24 @@ const KeepCase kCases[] = {
        L"moment usually works."}}},
 };
 
+// The program, the stand-in dock, the live files "live", the profile "work"
+// and, when asked, an earlier "before-switch" with the user's note.
+void LayOut(TempDockFolder& folder, bool earlierKept) {
+    folder.CopyProgram(L"Tessarine.exe");
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "work");
+    if (!earlierKept) return;
+    folder.WriteProfile(kBeforeSwitch, "earlier");
+    WriteFileBytes(folder.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
+}
+
 class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
         program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
-        folder_.CopyProgram(L"Tessarine.exe");
-        folder_.WriteLiveFiles("live");
-        folder_.WriteProfile(L"work", "work");
+        LayOut(folder_, GetParam().earlierKept);
         folder_.WriteProfile(L"gaming", "gaming");
-        if (GetParam().earlierKept) {
-            folder_.WriteProfile(kBeforeSwitch, "earlier");
-            WriteFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
-        }
         if (GetParam().fault == Fault::LiveFileMissing)
             ::DeleteFileW(folder_.Dock().LiveFile(L"DockletsData.xml").c_str());
         // The user switches while the dock runs.
@@ -209,13 +214,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
         folder_.CopyProgram(L"TessarineProfileManager.exe");
-        folder_.CopyProgram(L"Tessarine.exe");
-        folder_.WriteLiveFiles("live");
-        folder_.WriteProfile(L"work", "work");
-        if (GetParam().earlierKept) {
-            folder_.WriteProfile(kBeforeSwitch, "earlier");
-            WriteFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
-        }
+        LayOut(folder_, GetParam().earlierKept);
         GetParam().scene(folder_);
     }
 
