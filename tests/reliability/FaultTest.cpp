@@ -176,13 +176,14 @@ TEST_F(Faults, ReadOnlyLiveFileIsNotOverwrittenAndDoesNotSpoilLaterBackups) {
         SetReadOnly(Live(L"Settings.xml"), true);
         from = driver.StatusLines().size();
         BackupThroughWindow(driver, L"ro");
-        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"ro\" succeeded.", L"* 2 Backups loaded."})) << tag;
+        // "work", "ro" and the "before-switch" the restore kept.
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"ro\" succeeded.", L"* 3 Backups loaded."})) << tag;
         for (const auto& [file, bytes] : SetOf(tag))
             EXPECT_EQ(ReadFileBytes(Profiles() + L"ro\\" + file), bytes) << tag;
     }
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"ro");
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 2 Backups loaded."}));
     EXPECT_FALSE(FolderExists(Profiles() + L"ro"));
     SetReadOnly(Live(L"Settings.xml"), false);
 }
