@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
 
@@ -26,6 +28,18 @@ bool AnyLiveFile(const DockFolder& dock) {
 
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
 
+void RemoveRestoreLeftovers(const DockFolder& dock) {
+    RemoveLeftoverCopies(dock);
+    // Cut off between its renames, a keep leaves the earlier "before-switch"
+    // hidden under a name of ours: put back before the list is read.
+    if (const FolderTurn turn(dock.Program(), 0); turn) ClearKeepLeftovers(dock);
+}
+
+std::wstring NotKeptText(std::wstring_view name) {
+    return L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current files could not be "
+           L"kept in the profile " + Quoted(kBeforeSwitchName) + L" first";
+}
+
 KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
     const HeldFileWaits waits;
     try {
@@ -36,7 +50,11 @@ KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, Rest
             filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::LeftOut);
             return filled;
         });
-        if (kept) return KeepResult::Kept;
+        if (kept) {
+            status.StatusSuccess(L"Tessarine's current files were kept in the profile " + Quoted(kBeforeSwitchName) +
+                                 L".");
+            return KeepResult::Kept;
+        }
         // A file that could not be copied has its own red line already.
         if (filled) status.StatusError(L"Backup failed!");
         return KeepResult::Failed;

@@ -69,6 +69,9 @@ private:
     // The desktop shortcut dialog, made when it is first needed.
     TForm3& ShortcutDialog();
     void RefreshBackupList();
+    // Reads the list anew without a line, name selected: after an operation
+    // that added or renamed a profile.
+    void ListProfilesSelecting(const std::wstring& name);
     int RadioGroupIndex() const;
     std::wstring SelectedProfile() const;  // empty when nothing is selected
     void ApplyListItemHeight();

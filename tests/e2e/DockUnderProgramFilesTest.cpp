@@ -76,6 +76,9 @@ TEST_F(DockUnderProgramFilesRun, WindowListsBothFoldersSaysWhereTheFilesAreAndRe
     ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtRestore));
     EXPECT_EQ(driver.StatusLines().back(), L"* Profile restored.");
     EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserCopy()), (Tags{"user", "program", "user"}));
+    // What the dock read before it, kept in the per-user copy's profiles:
+    // its own files there, the installed one it had not written.
+    EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserProfiles() + L"before-switch\\"), (Tags{"dock", "installed", "dock"}));
     ExpectProgramFolderUntouched();
     EXPECT_TRUE(WaitUntil([&] { return DockStarts(scene_.Program()).size() == 1; })) << "the dock was not started";
 
@@ -85,7 +88,7 @@ TEST_F(DockUnderProgramFilesRun, WindowListsBothFoldersSaysWhereTheFilesAreAndRe
     const Lines after = driver.StatusLines();
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[after.size() - 2], L"* 1 profile deleted");
-    EXPECT_EQ(after.back(), L"* 2 Backups loaded.");
+    EXPECT_EQ(after.back(), L"* 3 Backups loaded.");
     EXPECT_EQ(std::count(after.begin(), after.end(), whereTheFilesAre.back()), 1);
     EXPECT_FALSE(FolderExists(scene_.ProgramProfiles() + L"both"));
     EXPECT_FALSE(FolderExists(scene_.PerUserProfiles() + L"both"));
