@@ -48,7 +48,25 @@ class Repository:
         self.folder.cleanup()
 
 
-class LinksTest(unittest.TestCase):
+def faults_of(readme, windows_text="Nothing here.\n"):
+    repository = Repository(readme + "\n", windows_text)
+    try:
+        return repository.faults()
+    finally:
+        repository.close()
+
+
+class PagesTestCase(unittest.TestCase):
+    def assertFindsOnly(self, faults, expected):
+        """No fault where expected is None, else the one fault that says it."""
+        if expected is None:
+            self.assertEqual(faults, [])
+        else:
+            self.assertEqual(len(faults), 1, faults)
+            self.assertIn(expected, faults[0])
+
+
+class LinksTest(PagesTestCase):
     CASES = [
         # (README text, expected fault or None)
         ("[guide](docs/guide.md)", None),
@@ -72,19 +90,10 @@ class LinksTest(unittest.TestCase):
     def test_links(self):
         for readme, expected in self.CASES:
             with self.subTest(readme=readme):
-                repository = Repository(readme + "\n")
-                try:
-                    faults = repository.faults()
-                finally:
-                    repository.close()
-                if expected is None:
-                    self.assertEqual(faults, [])
-                else:
-                    self.assertEqual(len(faults), 1, faults)
-                    self.assertIn(expected, faults[0])
+                self.assertFindsOnly(faults_of(readme), expected)
 
 
-class ExampleNamesTest(unittest.TestCase):
+class ExampleNamesTest(PagesTestCase):
     CASES = [
         # (README text, Windows text, refused name or None)
         ("Restore the profile `work`.", "", None),
@@ -106,16 +115,8 @@ class ExampleNamesTest(unittest.TestCase):
     def test_example_names(self):
         for readme, windows_text, refused in self.CASES:
             with self.subTest(readme=readme, windows_text=windows_text):
-                repository = Repository(readme + "\n", windows_text or "Nothing here.\n")
-                try:
-                    faults = repository.faults()
-                finally:
-                    repository.close()
-                if refused is None:
-                    self.assertEqual(faults, [])
-                else:
-                    self.assertEqual(len(faults), 1, faults)
-                    self.assertIn(f'"{refused}"', faults[0])
+                self.assertFindsOnly(faults_of(readme, windows_text or "Nothing here.\n"),
+                                     None if refused is None else f'"{refused}"')
 
 
 class NameFilterTest(unittest.TestCase):
