@@ -343,6 +343,14 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     ASSERT_NE(shortcut, nullptr);
     shoot(shortcut, L"shortcut-dialog");
     CloseWindow(shortcut);
+
+    // The window menu, as Alt+Space opens it, with "Back up at every log-in".
+    ::PostMessageW(driver_->Main(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    HWND windowMenu = driver_->WaitForMenu();
+    ASSERT_NE(windowMenu, nullptr);
+    shoot(driver_->Main(), L"window-menu", windowMenu);
+    ManagerDriver::PressKey(windowMenu, VK_ESCAPE);
+    ASSERT_TRUE(driver_->WaitForNoMenu());
 }
 }  // namespace
 
