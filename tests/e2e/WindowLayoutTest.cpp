@@ -313,9 +313,7 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
         EXPECT_TRUE(SaveScreenBmp(rect, out + name + suffix + L".bmp"));
     };
 
-    HWND list = driver_->MainControl(Id::idListBox1);
-    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
-    ManagerDriver::ClickAndWait(driver_->MainControl(Id::idRadio2));
+    // The main window as it starts: nothing selected, "Dock Settings only".
     shoot(driver_->Main(), L"main-window");
     if (std::getenv("TPM_SCREENSHOT_MAIN_ONLY")) return;
 
