@@ -313,9 +313,7 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
         EXPECT_TRUE(SaveScreenBmp(rect, out + name + suffix + L".bmp"));
     };
 
-    HWND list = driver_->MainControl(Id::idListBox1);
-    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
-    ManagerDriver::ClickAndWait(driver_->MainControl(Id::idRadio2));
+    // The main window as it starts: nothing selected, "Dock Settings only".
     shoot(driver_->Main(), L"main-window");
     if (std::getenv("TPM_SCREENSHOT_MAIN_ONLY")) return;
 
@@ -343,6 +341,14 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     ASSERT_NE(shortcut, nullptr);
     shoot(shortcut, L"shortcut-dialog");
     CloseWindow(shortcut);
+
+    // The window menu, as Alt+Space opens it, with "Back up at every log-in".
+    ::PostMessageW(driver_->Main(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    HWND windowMenu = driver_->WaitForMenu();
+    ASSERT_NE(windowMenu, nullptr);
+    shoot(driver_->Main(), L"window-menu", windowMenu);
+    ManagerDriver::PressKey(windowMenu, VK_ESCAPE);
+    ASSERT_TRUE(driver_->WaitForNoMenu());
 }
 }  // namespace
 
