@@ -60,8 +60,10 @@ constexpr int kMainWidening[] = {Id::idBtBackup, Id::idListBox1, Id::idRadioGrou
 constexpr int kMainAtEdge[] = {Id::idBtInfo};
 constexpr int kNameDialogWidening[] = {TForm1::idButton1};
 constexpr int kInfoWidening[] = {TForm2::idMemo1};
-constexpr int kShortcutDialogWidening[] = {TForm3::idEdit1,  TForm3::idHotKey1,     TForm3::idRadio0,      TForm3::idRadio1,
-                                           TForm3::idRadio2, TForm3::idRadioGroup1, TForm3::idLabelProfile};
+using ShortcutId = TformDesktopShortcut::ControlId;
+constexpr int kShortcutDialogWidening[] = {ShortcutId::idEdit1,  ShortcutId::idHotKey1,     ShortcutId::idRadio0,
+                                           ShortcutId::idRadio1, ShortcutId::idRadio2,      ShortcutId::idRadioGroup1,
+                                           ShortcutId::idLabelProfile};
 constexpr int kInfoAtEdge[] = {TForm2::idButton1};
 // Edit1 is placed by its label; see ExpectFieldBesideLabel.
 constexpr Placement kNameDialogControls[] = {
@@ -496,7 +498,7 @@ TEST_F(WindowLayoutTest, NoControlOverlapsAnotherOrLeavesTheWindow) {
     }
     HWND shortcut = driver_->OpenShortcutDialog(L"work");
     ASSERT_NE(shortcut, nullptr);
-    ExpectNoOverlaps(shortcut, TForm3::idRadioGroup1);
+    ExpectNoOverlaps(shortcut, TformDesktopShortcut::idRadioGroup1);
     CloseWindow(shortcut);
 }
 
