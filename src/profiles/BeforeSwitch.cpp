@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/FileNames.h"
 #include "common/Text.h"
@@ -24,6 +25,16 @@ bool AnyLiveFile(const DockFolder& dock) {
     return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(),
                        [&](std::wstring_view file) { return Exists(dock.LiveFile(file)); });
 }
+
+// Under Program Files the profiles may all lie in the program folder's
+// "profiles" while the per-user copy has none yet: the keep makes it there,
+// as a backup would. A "profiles" folder that is gone everywhere is not made
+// again.
+void MakeProfilesFolderWhereOthersAre(const DockFolder& dock) {
+    const std::vector<std::wstring> folders = dock.AllProfiles();
+    if (!Exists(dock.Profiles()) && std::any_of(folders.begin(), folders.end(), Exists))
+        CreateFolder(dock.Profiles());
+}
 }  // namespace
 
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
@@ -45,6 +56,7 @@ KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, Rest
     try {
         if (SameFileName(name, kBeforeSwitchName) || RestoreChangesNothing(dock, name, scope) || !AnyLiveFile(dock))
             return KeepResult::NothingToKeep;
+        MakeProfilesFolderWhereOthersAre(dock);
         bool filled = false;
         const bool kept = RenewGenerations(dock, kKeptRow, [&](const std::wstring& folder) {
             filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::LeftOut);

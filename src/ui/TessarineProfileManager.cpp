@@ -241,9 +241,9 @@ void TformManager::btDeleteClick() {
 
 void TformManager::btInfoClick() { info_.ShowModal(); }
 
-TForm3& TformManager::ShortcutDialog() {
+TformDesktopShortcut& TformManager::ShortcutDialog() {
     if (!shortcutDialog_) {
-        auto dialog = std::make_unique<TForm3>();
+        auto dialog = std::make_unique<TformDesktopShortcut>();
         dialog->Create();
         shortcutDialog_ = std::move(dialog);
     }
@@ -253,7 +253,7 @@ TForm3& TformManager::ShortcutDialog() {
 void TformManager::ShortcutClick() {
     const std::wstring name = SelectedProfile();
     if (name.empty()) return;
-    TForm3& dialog = ShortcutDialog();
+    TformDesktopShortcut& dialog = ShortcutDialog();
     dialog.PrepareFor(name);
     if (dialog.ShowModal() != mrOk) return;
     const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
