@@ -19,6 +19,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -97,8 +98,7 @@ protected:
         if (GetParam().fault == Fault::LiveFileMissing)
             ::DeleteFileW(folder_.Dock().LiveFile(L"DockletsData.xml").c_str());
         // The user switches while the dock runs.
-        firstDock_ = std::make_unique<ChildProcess>(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
-        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(firstDock_->Id(), true).empty(); }));
+        ASSERT_TRUE(StartStandInDock(firstDock_, folder_.Path() + L"Tessarine.exe"));
     }
     void TearDown() override { started_.EndAll(); }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -50,8 +52,7 @@ protected:
 
     // Starts our dock and returns once its window shows.
     void StartDock() {
-        dock_.emplace(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
-        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+        ASSERT_TRUE(StartStandInDock(dock_, folder_.Path() + L"Tessarine.exe"));
     }
 
     // Runs the program without a window, answers its message boxes, and
@@ -84,7 +85,7 @@ protected:
 
     NewProcessesEnder started_{{L"Tessarine.exe"}};
     TempDockFolder folder_;
-    std::optional<ChildProcess> dock_;
+    std::unique_ptr<ChildProcess> dock_;
 };
 
 // Held for a moment (1.5 s), from just before the run: each ends as if

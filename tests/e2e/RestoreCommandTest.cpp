@@ -20,6 +20,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -113,8 +114,8 @@ protected:
     // a person would close.
     std::unique_ptr<ChildProcess> StartDock(const std::wstring& exe, const TempDockFolder& in,
                                             const std::wstring& arguments = L"") {
-        auto dock = std::make_unique<ChildProcess>(exe, arguments, in.Path(), false);
-        EXPECT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock->Id(), true).empty(); }));
+        std::unique_ptr<ChildProcess> dock;
+        EXPECT_TRUE(StartStandInDock(dock, exe, arguments));
         EXPECT_EQ(DockStarts(in.Path()).size(), 1u);
         return dock;
     }
@@ -229,8 +230,8 @@ TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfI
     ASSERT_TRUE(::CopyFileW((OutputFolder() + L"Tessarine.exe").c_str(), dockExe.c_str(), TRUE));
     folder.WriteLiveFiles("live");
     folder.WriteProfile(L"work", "saved");
-    ChildProcess dock(dockExe, L"/refuse-close", folder.Path(), false);
-    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock.Id(), true).empty(); }));
+    std::unique_ptr<ChildProcess> dock;
+    ASSERT_TRUE(StartStandInDock(dock, dockExe, L"/refuse-close"));
     ASSERT_FALSE(IsDockRunning()) << "the usual detection sees this dock; the scene shows nothing";
 
     const auto [exitCode, messages] = RunCommand(folder, L"/restore work");
@@ -238,7 +239,7 @@ TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfI
     EXPECT_EQ(messages, std::vector<std::wstring>{StillRunning(L"work")});
     EXPECT_EQ(folder.LiveTags(), kOld);
     EXPECT_EQ(CloseRefusals(folder.Path()), 1u) << "the dock was not asked to close";
-    EXPECT_FALSE(dock.WaitForExit(0ms).has_value()) << "the dock was ended";
+    EXPECT_FALSE(dock->WaitForExit(0ms).has_value()) << "the dock was ended";
     EXPECT_EQ(DockStarts(folder.Path()).size(), 1u) << "a second dock was started";
 }
 
