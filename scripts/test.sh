@@ -11,11 +11,11 @@ bash "$root/scripts/build.sh" "$BUILD_DIR"
 source "$root/scripts/wine-env.sh"
 ensure_display
 ensure_prefix
-# One warm server and Wine's services for all tests, started here with no
-# standard streams: processes that outlive a test must not hold CTest's
-# output pipe open.
-wineserver -p >/dev/null 2>&1 </dev/null || true
-wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+# One warm server for all tests that share this prefix.
+start_warm_server
 
 cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 1500 "$@"
+# Two at a time, on this machine kind's two cores: the reliability suite and
+# the 144-DPI run have a prefix and a display of their own, the rest share
+# the first and take turns (tests/CMakeLists.txt).
+ctest --output-on-failure --timeout 1500 --parallel 2 "$@"

@@ -17,7 +17,10 @@ start_xvfb() {
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 1 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
+      # Test programs run side by side each start one: of two that picked
+      # the same number at once, the one whose server lost tries the next.
+      kill -0 "$XVFB_PID" 2>/dev/null || continue 2
+      xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null && return 0
       sleep 0.05
     done
   done
@@ -64,6 +67,14 @@ install_wine_fonts() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp -u "$wine_fonts_source"/* "$fonts/"
+}
+
+# A warm server and Wine's services for the tests that follow, started with no
+# standard streams: processes that outlive a test must not hold CTest's
+# output pipe open.
+start_warm_server() {
+  wineserver -p >/dev/null 2>&1 </dev/null || true
+  wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 # Sets the prefix's DPI, by which Wine scales windows and fonts, for the

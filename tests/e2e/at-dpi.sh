@@ -9,13 +9,13 @@ dpi="$1"
 export BUILD_DIR="$2"
 export WINEPREFIX_OVERRIDE="$BUILD_DIR/wineprefix-${dpi}dpi"
 source "$(dirname "$0")/../../scripts/wine-env.sh"
+# A display of its own too, so that CTest can run it beside the tests on the
+# first prefix (see tests/apart.sh).
+unset DISPLAY
 ensure_display
 ensure_prefix
 set_prefix_dpi "$dpi"
-# Started with no standard streams, as scripts/test.sh does: what outlives
-# the test must not hold CTest's output pipe open.
-wineserver -p >/dev/null 2>&1 </dev/null || true
-wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+start_warm_server
 result=0
 # The layout tests check that the windows really are at this DPI.
 TPM_EXPECTED_DPI="$dpi" wine "$3" --gtest_filter="${4:-*}" --gtest_color=no || result=$?
