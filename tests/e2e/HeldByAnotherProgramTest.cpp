@@ -57,26 +57,8 @@ protected:
 
     // Runs the program without a window, answers its message boxes, and
     // gives the exit code, the boxes' texts and how long the run took.
-    struct Run {
-        std::optional<DWORD> exitCode;
-        std::vector<std::wstring> messages;
-        std::chrono::milliseconds took;
-    };
-    Run RunCommand(const std::wstring& arguments) {
-        const auto start = std::chrono::steady_clock::now();
-        ChildProcess program(folder_.Path() + L"TessarineProfileManager.exe", arguments, folder_.Path(), false);
-        Run run;
-        const RunSeen seen = WatchRun(program, [&](HWND box) {
-            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            run.messages.push_back(MessageBoxText(box));
-            PressOk(box);
-        });
-        if (run.messages.empty())
-            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
-        run.exitCode = seen.exitCode;
-        return run;
-    }
+    using Run = WindowlessRun;
+    Run RunCommand(const std::wstring& arguments) { return RunWithoutWindow(folder_.Path(), arguments); }
 
     std::wstring Live(std::wstring_view file) const { return folder_.Dock().LiveFile(file); }
     std::wstring Saved(std::wstring_view name, std::wstring_view file) const {
