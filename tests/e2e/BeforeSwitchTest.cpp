@@ -92,7 +92,7 @@ class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
-        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
         LayOut(folder_, GetParam().earlierKept);
         folder_.WriteProfile(L"gaming", "gaming");
         if (GetParam().fault == Fault::LiveFileMissing)
@@ -106,7 +106,6 @@ protected:
 
     NewProcessesEnder started_{{L"Tessarine.exe", L"TessarineProfileManager.exe"}};
     TempDockFolder folder_;
-    std::wstring program_;
     std::unique_ptr<ChildProcess> firstDock_;
 };
 
@@ -119,22 +118,17 @@ TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
         const size_t startsBefore = DockStarts(folder_.Path()).size();
         const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
 
-        std::vector<std::wstring> messages;
-        RunSeen seen;
+        WindowlessRun run;
         {
             std::unique_ptr<LockedFile> lock;
             if (c.fault == Fault::LiveFileLocked)
                 lock = std::make_unique<LockedFile>(folder_.Dock().LiveFile(L"Settings.xml"));
-            ChildProcess program(program_, step.arguments, folder_.Path(), false);
-            seen = WatchRun(program, [&](HWND box) {
-                messages.push_back(MessageBoxText(box));
-                PressOk(box);
-            });
+            run = RunWithoutWindow(folder_.Path(), step.arguments);
         }
 
-        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-        EXPECT_EQ(*seen.exitCode, step.exitCode);
-        EXPECT_EQ(messages,
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*run.exitCode, step.exitCode);
+        EXPECT_EQ(run.messages,
                   step.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{step.message});
         EXPECT_EQ(folder_.LiveTags(), step.liveAfter);
         EXPECT_EQ(KeptTags(), step.keptAfter);
