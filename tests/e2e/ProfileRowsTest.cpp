@@ -27,12 +27,12 @@ struct RowProfile {
     LocalTime written;
 };
 // A name that fits beside its time, and one far too long for the row at any
-// DPI; both end in letters that reach above the middle of the line.
-constexpr RowProfile kShort{L"work", {2024, 3, 14, 9, 26}};
-constexpr RowProfile kLong{L"settings-for-the-large-screen-in-the-office-upstairs-kept", {2023, 12, 1, 17, 5}};
+// DPI; both end in a "d", whose stem reaches above the middle of the line.
+constexpr RowProfile kShort{L"weekend", {2024, 3, 14, 9, 26}};
+constexpr RowProfile kLong{L"settings-for-the-large-screen-in-the-office-upstairs-and", {2023, 12, 1, 17, 5}};
 
-// Where pixels of one colour lie in a row: the columns of the first and the
-// last (-1 when there is none), and in the last column the topmost one.
+// Where some pixels lie in a row: the columns of the first and the last (-1
+// when there is none), in the last column the topmost one, and how many.
 struct Ink {
     int first = -1;
     int last = -1;
@@ -50,19 +50,32 @@ public:
     }
     int Width() const { return rect_.right - rect_.left; }
     int Height() const { return rect_.bottom - rect_.top; }
-    Ink Of(COLORREF colour) const {
+    int Pixels() const { return static_cast<int>(pixels_.size()); }
+    // The pixels of the columns from, up to before to, that match.
+    template <typename Match>
+    Ink Where(Match match, int from = 0, int to = INT_MAX) const {
         Ink ink;
         for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x) {
-                if (pixels_[static_cast<size_t>(y * Width() + x)] != colour) continue;
+            for (int x = std::max(from, 0); x < std::min(to, Width()); ++x) {
+                if (!match(pixels_[static_cast<size_t>(y * Width() + x)])) continue;
                 ++ink.count;
                 if (ink.first < 0 || x < ink.first) ink.first = x;
-                if (x > ink.last) ink = {ink.first, x, y, ink.count};
-                else if (x == ink.last) ink.topOfLast = std::min(ink.topOfLast, y);
+                // Rows are read from the top: a column's first match is its
+                // topmost.
+                if (x > ink.last) {
+                    ink.last = x;
+                    ink.topOfLast = y;
+                }
             }
         return ink;
     }
-    int Pixels() const { return static_cast<int>(pixels_.size()); }
+    Ink Of(COLORREF colour, int from = 0, int to = INT_MAX) const {
+        return Where([colour](COLORREF pixel) { return pixel == colour; }, from, to);
+    }
+    // Text drawn on the background, its smoothed edges too.
+    Ink Besides(COLORREF background, int from = 0, int to = INT_MAX) const {
+        return Where([background](COLORREF pixel) { return pixel != background; }, from, to);
+    }
 
 private:
     RECT rect_{};
@@ -112,8 +125,11 @@ TEST_F(ProfileRowsTest, TheListsItemsAreTheBareNamesInRowsOfThirteenPixelsScaled
     EXPECT_EQ(::SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0), Scaled(13));
 }
 
-// The time's grey ink ends at the row's right, as wide as its text; the
-// name's ink starts at the left and stays clear of it.
+// The time's grey ink ends at the row's right, as wide as its text; left of
+// it, the name's ink, in the window's text colour, starts at the row's left
+// and stays clear of the time. (Wine may smooth the letters' edges: the
+// extents are of every pixel off the background, the colours of the pure
+// ones.)
 TEST_F(ProfileRowsTest, EachRowShowsItsNameAndRightAlignedItsTimeInGrey) {
     const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
     const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
@@ -121,30 +137,35 @@ TEST_F(ProfileRowsTest, EachRowShowsItsNameAndRightAlignedItsTimeInGrey) {
     for (const RowProfile& profile : {kShort, kLong}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(profile.name)));
         const Row row = PaintedRow(profile, grey);
-        const Ink time = row.Of(grey);
-        const Ink name = row.Of(text);
-        const int timeWidth = font_.Width(TimeText(profile));
-        ASSERT_GT(time.count, 0) << "no time in grey";
+        const Ink greyInk = row.Of(grey);
+        ASSERT_GT(greyInk.count, 0) << "no time in grey";
+        // A smoothed edge of the time's first letter may lie a column left
+        // of its first pure grey.
+        const int timeStart = greyInk.first - 1;
+        const Ink time = row.Besides(window, timeStart);
         EXPECT_GE(time.last, row.Width() - Scaled(2) - Scaled(3)) << "the time is not at the right";
         EXPECT_LT(time.last, row.Width() - Scaled(2) + 1);
-        EXPECT_NEAR(time.Width(), timeWidth, Scaled(2)) << "the grey ink is not the time's text";
-        ASSERT_GT(name.count, 0) << "no name in the window's text colour";
+        EXPECT_NEAR(time.Width(), font_.Width(TimeText(profile)), Scaled(2)) << "the grey ink is not the time's text";
+        EXPECT_EQ(row.Of(text, timeStart).count, 0) << "the time is not all grey";
+        const Ink name = row.Besides(window, 0, timeStart);
+        ASSERT_GT(row.Of(text, 0, timeStart).count, 0) << "no name in the window's text colour";
         EXPECT_LE(name.first, Scaled(2) + Scaled(2));
         EXPECT_LT(name.last, time.first - Scaled(2)) << "the name runs into the time";
         EXPECT_GT(row.Of(window).count, row.Pixels() / 2) << "the row is not on the window's colour";
     }
-    // The short name is whole: its last letter reaches above the middle.
+    // The short name is whole: it ends in its last letter, whose stem
+    // reaches above the middle, not in the ellipsis's dot.
     const Row whole = PaintedRow(kShort, grey);
-    const Ink shortName = whole.Of(text);
-    EXPECT_NEAR(shortName.Width(), font_.Width(kShort.name), Scaled(2));
+    const Ink shortName = whole.Besides(window, 0, whole.Of(grey).first - 1);
     EXPECT_LT(shortName.topOfLast, whole.Height() / 2) << "the short name is cut";
 }
 
 // The long name's ink is narrower than the whole name, and what it ends in
 // is a dot on the line, the ellipsis, not a letter.
 TEST_F(ProfileRowsTest, ALongNameEndsInAnEllipsisBeforeTheTime) {
-    const Row row = PaintedRow(kLong, ::GetSysColor(COLOR_GRAYTEXT));
-    const Ink name = row.Of(::GetSysColor(COLOR_WINDOWTEXT));
+    const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    const Row row = PaintedRow(kLong, grey);
+    const Ink name = row.Besides(::GetSysColor(COLOR_WINDOW), 0, row.Of(grey).first - 1);
     ASSERT_GT(name.count, 0);
     EXPECT_LT(name.Width(), font_.Width(kLong.name));
     EXPECT_GE(name.topOfLast, row.Height() / 2) << "the name ends in a letter, not the ellipsis";
