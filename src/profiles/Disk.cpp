@@ -358,7 +358,7 @@ bool ForEachEntry(const std::wstring& folder, const std::function<bool(const Fol
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        if (!visit(FolderEntry{name, found.dwFileAttributes})) return false;
+        if (!visit(FolderEntry{name, found.dwFileAttributes, found.ftLastWriteTime})) return false;
     } while (::FindNextFileW(search.get(), &found));
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }

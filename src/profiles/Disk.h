@@ -76,6 +76,9 @@ bool DeleteFileOnDisk(const std::wstring& path);
 struct FolderEntry {
     std::wstring_view name;
     DWORD attributes;
+    // When the entry was last written, as the search found it: for a folder,
+    // when a file in it was last added, removed or renamed.
+    FILETIME lastWrite{};
     bool IsFolder() const noexcept { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 

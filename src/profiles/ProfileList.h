@@ -1,5 +1,7 @@
 #pragma once
 // Reading the list of profiles from disk.
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -12,18 +14,29 @@
 // unreadable folder adds nothing. Shows the hourglass while it searches.
 void ListSubfolders(const std::wstring& folder, std::vector<std::wstring>& list);
 
+// A profile as the list shows it: its name, and when its folder was last
+// written, which is when the profile was made or last backed up.
+struct ListedProfile {
+    std::wstring name;
+    FILETIME lastWrite{};
+};
+
 // Whatever shows the profile list; the main window's list box.
 class ProfileListView {
 public:
     virtual ~ProfileListView() = default;
-    // Replaces every name shown; any selection is lost.
-    virtual void ReplaceProfiles(const std::vector<std::wstring>& names) = 0;
+    // Replaces every profile shown; any selection is lost.
+    virtual void ReplaceProfiles(const std::vector<ListedProfile>& profiles) = 0;
 };
 
-// The names of the profiles the list shows, in the order the file search
-// returns them: the subfolders of every "profiles" folder of the dock (the
-// per-user copy's first) as ListSubfolders finds them, each name once, less
-// the program's own working folders.
+// The profiles the list shows, in the order the file search returns them:
+// the subfolders of every "profiles" folder of the dock (the per-user copy's
+// first) as ListSubfolders finds them, each name once, less the program's own
+// working folders. A name in both folders has the time of the per-user
+// copy's, the folder that backups write and whose files a restore reads.
+std::vector<ListedProfile> ListedProfilesWithTimes(const DockFolder& dock);
+
+// The names alone of ListedProfilesWithTimes.
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
 
 // Whether the list shows a profile of this name, in any case: Windows finds

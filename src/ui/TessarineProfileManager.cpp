@@ -11,6 +11,7 @@
 #include "common/Shell.h"
 #include "common/StartSteps.h"
 #include "common/Text.h"
+#include "common/WindowText.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
@@ -19,10 +20,12 @@
 #include "profiles/ProfileRename.h"
 #include "profiles/ProfileShortcuts.h"
 #include "profiles/ProfileSwitch.h"
+#include "profiles/ProfileTime.h"
 #include "ui/formDesktopShortcut.h"
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
+#include "ui/ProfileRow.h"
 #include "ui/RestoreOptions.h"
 #include "ui/formInfo.h"
 
@@ -42,8 +45,11 @@ constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
 constexpr DWORD kLargeLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr ControlSpec kControls[] = {
     {Id::idBtBackup, L"Button", L"Backup current profile", 147, 8, 169, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    // Its rows show each profile's time beside the name; its items stay the
+    // names, which everything that reads the list reads.
     {Id::idListBox1, L"ListBox", L"", 147, 56, 209, 81,
-     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE},
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+     WS_EX_CLIENTEDGE},
     {Id::idBtRestore, L"Button", L"Restore selected profile and start Tessarine", 147, 240, 209, 25,
      BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Id::idBtDelete, L"Button", L"Delete selected profile", 147, 272, 209, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
@@ -81,6 +87,7 @@ constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
 constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
+constexpr int kRowMargin = 2;  // a profile row's text, from the row's ends
 
 // A profile's menu, opened on the list: its items with their access keys.
 struct MenuItemSpec {
@@ -284,7 +291,7 @@ void TformManager::RenameClick() {
 }
 
 void TformManager::ListProfilesSelecting(const std::wstring& name) {
-    ReplaceProfiles(ListedProfiles(dock_));
+    ReplaceProfiles(ListedProfilesWithTimes(dock_));
     HWND list = Control(Id::idListBox1);
     ::SendMessageW(list, LB_SETCURSEL, ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                       reinterpret_cast<LPARAM>(name.c_str())), 0);
@@ -355,14 +362,18 @@ bool TformManager::OnSysCommand(UINT command) {
 
 void TformManager::RefreshBackupList() { ::RefreshBackupList(dock_, *this, *this); }
 
-void TformManager::ReplaceProfiles(const std::vector<std::wstring>& names) {
+void TformManager::ReplaceProfiles(const std::vector<ListedProfile>& profiles) {
     HWND list = Control(Id::idListBox1);
     // One redraw for the whole list, however many profiles there are.
     ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    ::SendMessageW(list, LB_INITSTORAGE, names.size(), 0);
-    for (const std::wstring& name : names)
-        ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::SendMessageW(list, LB_INITSTORAGE, profiles.size(), 0);
+    profileTimes_.clear();
+    profileTimes_.reserve(profiles.size());
+    for (const ListedProfile& profile : profiles) {
+        ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(profile.name.c_str()));
+        profileTimes_.push_back(profile.lastWrite);
+    }
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
 }
@@ -377,11 +388,7 @@ std::wstring TformManager::SelectedProfile() const {
     HWND list = Control(Id::idListBox1);
     const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) return {};
-    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, selected, 0);
-    std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(name.data()));
-    name.resize(static_cast<size_t>(length));
-    return name;
+    return ListItemText(list, static_cast<int>(selected));
 }
 
 void TformManager::ApplyListItemHeight() {
@@ -424,6 +431,14 @@ bool TformManager::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
     case Id::idRadioGroup1: DrawGroupFrame(item, Scale(kGroupCaptionIndent)); return true;
     case Id::idBtInfo: DrawGlyphButton(item, help_, helpGreyed_, Scale(kGlyphGap)); return true;
+    case Id::idListBox1: {
+        // Formatted as the row is painted: only the rows in sight, and in
+        // the user's format of the moment.
+        const bool known = item.itemID < profileTimes_.size();
+        DrawProfileRow(item, known ? ProfileTimeText(profileTimes_[item.itemID], LOCALE_USER_DEFAULT) : L"",
+                       Scale(kRowMargin));
+        return true;
+    }
     }
     return false;
 }

@@ -41,7 +41,7 @@ public:
     void ShowMessage(std::wstring_view text) override;
 
     // ProfileListView: the list box.
-    void ReplaceProfiles(const std::vector<std::wstring>& names) override;
+    void ReplaceProfiles(const std::vector<ListedProfile>& profiles) override;
 
 protected:
     void FormCreate() override;
@@ -87,4 +87,7 @@ private:
     Picture logo_;
     Picture help_;
     Picture helpGreyed_;
+    // When each listed profile was last written, by its index in the list,
+    // which only ReplaceProfiles fills and which is never sorted.
+    std::vector<FILETIME> profileTimes_;
 };
