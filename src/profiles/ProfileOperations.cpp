@@ -20,12 +20,13 @@ std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name)
 }
 
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing) {
+                       MissingLiveFile missing, KeepFailures* failures) {
     bool allCopied = true;
     for (auto file : kProfileFileSet) {
         const std::wstring live = dock.LiveFile(file);
         if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
         if (CopyFileSafely(live, folder + std::wstring(file))) continue;
+        NoteLastError(failures, KeepFailure::Step::FileNotCopied, live);
         allCopied = false;
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
     }
