@@ -130,7 +130,7 @@ bool ShiftGenerations(const Generations& folders, KeepFailures* failures) {
         CreateFolder(folders.copy);
         SetHidden(folders.copy, true);
         if (!CopyFolderSafely(folders.second, folders.copy)) {
-            NoteLastError(failures, KeepFailure::Step::FolderNotCopied, folders.second);
+            NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.second, folders.copy);
             const CleanUpTries cleanUp;
             RemoveFolderTree(folders.copy);
             return false;
@@ -199,7 +199,8 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
         // so that the rotation never ages it out.
         const bool othersCopied =
             !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
-        if (!othersCopied) NoteLastError(failures, KeepFailure::Step::FolderNotCopied, folders.first);
+        if (!othersCopied)
+            NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.first, folders.staging);
         renewed = othersCopied && ShiftGenerations(folders, failures);
     }
     if (Exists(folders.staging)) {
@@ -246,24 +247,28 @@ AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, St
     }
     control.StartDock();
     StepEnded("dock started");
-    result.newestExists = IsFolder(dock.Profile(kNewestGeneration));
+    for (std::wstring_view generation : kAutomaticGenerationNames)
+        if (IsFolder(dock.Profile(generation))) result.generations.emplace_back(generation);
     return result;
 }
 }  // namespace
 
-std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, bool newestExists) {
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations) {
     std::wstring text = L"The automatic backup could not keep Tessarine's configuration:";
     for (const KeepFailure& failure : failures) text += L"\n" + KeepFailureText(failure);
     if (failures.empty()) text += L"\nThe new backup could not be put in place.";
-    text += newestExists ? L"\nThe automatic backups were left as they were: " + Quoted(kNewestGeneration) +
-                               L" still holds Tessarine's configuration from the last run that worked."
-                         : std::wstring(L"\nThere is no automatic backup yet.");
-    return text;
+    if (generations.empty()) return text + L"\nThere is no automatic backup yet.";
+    text += L"\nThe automatic backups were left as they were: ";
+    if (generations.front() == kNewestGeneration)
+        return text + Quoted(kNewestGeneration) +
+               L" still holds Tessarine's configuration from the last run that worked.";
+    for (size_t at = 0; at < generations.size(); ++at) text += (at ? L", " : L"") + Quoted(generations[at]);
+    return text + L".";
 }
 
 std::wstring AutomaticBackupResult::MessageText() const {
     if (!Incomplete() || runTimeErrorShown) return {};
-    return UnkeptBackupText(failures.All(), newestExists);
+    return UnkeptBackupText(failures.All(), generations);
 }
 
 AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {

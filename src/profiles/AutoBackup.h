@@ -28,8 +28,8 @@ struct AutomaticBackupResult {
     bool kept = false;  // the new autobackup-1 is in place
     // The run-time error box has told of the failure already.
     bool runTimeErrorShown = false;
-    // Whether autobackup-1 exists after the run.
-    bool newestExists = false;
+    // The automatic generations that exist after the run, newest first.
+    std::vector<std::wstring> generations;
     KeepFailures failures;
 
     bool Incomplete() const noexcept { return tried && !kept; }
@@ -39,8 +39,9 @@ struct AutomaticBackupResult {
 };
 
 // The box of an automatic run that could not keep the dock's files: what
-// failed and why, a line each, and what the automatic profiles hold now.
-std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, bool newestExists);
+// failed and why, a line each, and what the automatic profiles hold now
+// (generations: those that exist, newest first).
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations);
 
 // Runs in the dock folder's turn (FolderLock.h), from the dock check to the
 // dock start; its message boxes come after it. The box of a backup that

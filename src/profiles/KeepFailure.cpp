@@ -3,20 +3,39 @@
 #include <utility>
 
 #include "common/Text.h"
-
-void KeepFailures::Add(KeepFailure failure) {
-    if (folderMissing_) return;
-    folderMissing_ =
-        failure.step == KeepFailure::Step::FolderNotMade || failure.step == KeepFailure::Step::NothingWritten;
-    failures_.push_back(std::move(failure));
-}
-
-void NoteLastError(KeepFailures* failures, KeepFailure::Step step, const std::wstring& path) {
-    const DWORD error = ::GetLastError();
-    if (failures) failures->Add({step, path, error});
-}
+#include "profiles/Disk.h"
 
 namespace {
+// The bytes in path: a file's size, or all the files' in a folder.
+ULONGLONG BytesIn(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    ULONGLONG bytes = 0;
+    ForEachEntry(path, [&](const FolderEntry& entry) {
+        if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            bytes += BytesIn(path + L'\\' + std::wstring(entry.name));
+        return true;
+    });
+    return bytes;
+}
+
+// Whether the disk of path (a file or folder, existing or not) has less
+// room than bytes.
+bool TooLittleRoom(const std::wstring& path, ULONGLONG bytes) {
+    std::wstring folder = path;
+    ULARGE_INTEGER free{};
+    // The nearest folder that exists: a folder that was never made has no
+    // free space to ask for.
+    while (!::GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr)) {
+        const auto separator = folder.find_last_of(L"\\/");
+        if (separator == std::wstring::npos) return false;
+        folder.resize(separator);
+    }
+    return free.QuadPart < bytes;
+}
+
 // The system's own words for an error we have none of our own for.
 std::wstring SystemText(DWORD error) {
     wchar_t* text = nullptr;
@@ -31,6 +50,26 @@ std::wstring SystemText(DWORD error) {
     return words;
 }
 }  // namespace
+
+void KeepFailures::Add(KeepFailure failure) {
+    if (folderMissing_) return;
+    folderMissing_ =
+        failure.step == KeepFailure::Step::FolderNotMade || failure.step == KeepFailure::Step::NothingWritten;
+    failures_.push_back(std::move(failure));
+}
+
+void NoteLastError(KeepFailures* failures, KeepFailure::Step step, const std::wstring& path) {
+    const DWORD error = ::GetLastError();
+    if (failures) failures->Add({step, path, error});
+}
+
+void NoteCopyFailure(KeepFailures* failures, KeepFailure::Step step, const std::wstring& source,
+                     const std::wstring& destination) {
+    DWORD error = ::GetLastError();
+    if (!failures) return;
+    if (error == ERROR_SUCCESS && TooLittleRoom(destination, BytesIn(source))) error = ERROR_DISK_FULL;
+    failures->Add({step, source, error});
+}
 
 std::wstring WhyRefused(DWORD error) {
     switch (error) {

@@ -40,6 +40,13 @@ private:
 // is null (the caller does not want them).
 void NoteLastError(KeepFailures* failures, KeepFailure::Step step, const std::wstring& path);
 
+// The same for a copy of source (a file or a folder) into a folder on
+// destination's disk. A copy whose write wrote less than it was given (a
+// full disk under Wine) leaves no error: then a disk with less room than
+// source needs is taken for the reason.
+void NoteCopyFailure(KeepFailures* failures, KeepFailure::Step step, const std::wstring& source,
+                     const std::wstring& destination);
+
 // Why Windows refused a call with error, in plain words, as the end of a
 // sentence: "another program holds it open", "the disk is full".
 std::wstring WhyRefused(DWORD error);

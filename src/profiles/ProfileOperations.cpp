@@ -26,7 +26,7 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
         const std::wstring live = dock.LiveFile(file);
         if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
         if (CopyFileSafely(live, folder + std::wstring(file))) continue;
-        NoteLastError(failures, KeepFailure::Step::FileNotCopied, live);
+        NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
         allCopied = false;
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
     }

@@ -16,15 +16,10 @@
 #include "profiles/Disk.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
+#include "support/KeepFailurePrinter.h"
 #include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
-
-// For readable failures.
-inline void PrintTo(const KeepFailure& failure, std::ostream* os) {
-    *os << "{step " << static_cast<int>(failure.step) << ", " << Utf8FromWide(failure.path) << ", error "
-        << failure.error << "}";
-}
 
 namespace {
 using Lines = std::vector<StatusLine>;
@@ -320,7 +315,10 @@ TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
         EXPECT_EQ(result.result.failures.All(),
                   (std::vector<KeepFailure>{{c.step, folder.Path() + c.named, c.error}}));
         EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
-        EXPECT_EQ(result.result.MessageText(), UnkeptBackupText(result.result.failures.All(), true));
+        EXPECT_EQ(result.result.generations,
+                  (std::vector<std::wstring>{L"autobackup-1", L"autobackup-2", L"autobackup-3"}));
+        EXPECT_EQ(result.result.MessageText(),
+                  UnkeptBackupText(result.result.failures.All(), result.result.generations));
     }
     EXPECT_EQ(Snapshot(folder), before);
 }
@@ -340,7 +338,8 @@ TEST(AutomaticBackup, AFileInThePlaceOfTheProfilesFolderIsTheOneCauseTold) {
     EXPECT_EQ(result.result.failures.All(),
               (std::vector<KeepFailure>{{KeepFailure::Step::FolderNotMade, profiles, ERROR_ALREADY_EXISTS}}));
     EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
-    EXPECT_EQ(result.result.MessageText(), UnkeptBackupText(result.result.failures.All(), false));
+    EXPECT_TRUE(result.result.generations.empty());
+    EXPECT_EQ(result.result.MessageText(), UnkeptBackupText(result.result.failures.All(), {}));
     EXPECT_EQ(ReadFileBytes(profiles), std::optional<std::string>("a file"));
 }
 
@@ -392,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnmovedGeneration, ::testing::ValuesIn(kUnmoved)
 struct BoxTextCase {
     const char* what;
     std::vector<KeepFailure> failures;
-    bool newestExists;
+    std::vector<std::wstring> generations;
     std::wstring text;
 };
 
@@ -404,45 +403,51 @@ constexpr wchar_t kNoneYet[] = L"\nThere is no automatic backup yet.";
 const BoxTextCase kBoxTexts[] = {
     {"a live file held",
      {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_SHARING_VIOLATION}},
-     true,
+     {L"autobackup-1", L"autobackup-2"},
      std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\Settings.xml\" could not be copied: another program "
                                    L"holds it open (a virus scanner or a sync client, say)." + kLeftAsTheyWere},
     {"two files on a full disk, first run",
      {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\DockItems.xml", ERROR_DISK_FULL},
       {KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_HANDLE_DISK_FULL}},
-     false,
+     {},
      std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\DockItems.xml\" could not be copied: the disk is full.\n"
                                    L"The file \"C:\\Dock\\Settings.xml\" could not be copied: the disk is full." +
          kNoneYet},
     {"a file in the place of the profiles folder",
      {{KeepFailure::Step::FolderNotMade, L"C:\\Dock\\profiles", ERROR_ALREADY_EXISTS}},
-     false,
+     {},
      std::wstring(kCouldNotKeep) +
          L"The folder \"C:\\Dock\\profiles\" could not be made: a file of that name is in its place." + kNoneYet},
     {"writing refused in the profiles folder",
      {{KeepFailure::Step::NothingWritten, L"C:\\Dock\\profiles", ERROR_ACCESS_DENIED}},
-     true,
+     {L"autobackup-1", L"autobackup-2"},
      std::wstring(kCouldNotKeep) + L"Nothing could be written in the folder \"C:\\Dock\\profiles\": Windows refused "
                                    L"access to it: another program may hold it (or a file in it) open, or writing in "
                                    L"that folder is not allowed." + kLeftAsTheyWere},
     {"a generation not moved on",
      {{KeepFailure::Step::FolderNotRenamed, L"C:\\Dock\\profiles\\autobackup-2", ERROR_WRITE_PROTECT}},
-     true,
+     {L"autobackup-1", L"autobackup-2"},
      std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be moved on: the "
                                    L"disk is write-protected." + kLeftAsTheyWere},
     {"a folder not copied without a reason",
      {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-1", ERROR_SUCCESS}},
-     true,
+     {L"autobackup-1", L"autobackup-2"},
      std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-1\" could not be copied: Windows "
                                    L"did not say why." + kLeftAsTheyWere},
-    {"no step known", {}, true, std::wstring(kCouldNotKeep) + L"The new backup could not be put in place." +
-                                   kLeftAsTheyWere},
+    {"no step known", {}, {L"autobackup-1"},
+     std::wstring(kCouldNotKeep) + L"The new backup could not be put in place." + kLeftAsTheyWere},
+    {"autobackup-1 missing",
+     {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-2", ERROR_DISK_FULL}},
+     {L"autobackup-2", L"autobackup-3"},
+     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be copied: the "
+                                   L"disk is full.\nThe automatic backups were left as they were: \"autobackup-2\", "
+                                   L"\"autobackup-3\"."},
 };
 
 class UnkeptBoxText : public ::testing::TestWithParam<BoxTextCase> {};
 
 TEST_P(UnkeptBoxText, SaysWhatWhyAndWhatIsKept) {
-    EXPECT_EQ(UnkeptBackupText(GetParam().failures, GetParam().newestExists), GetParam().text);
+    EXPECT_EQ(UnkeptBackupText(GetParam().failures, GetParam().generations), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnkeptBoxText, ::testing::ValuesIn(kBoxTexts), NamedByWhat());

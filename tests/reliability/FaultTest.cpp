@@ -337,7 +337,8 @@ TEST_F(FullDisk, AutomaticRunThatCannotCopyAGenerationKeepsEveryOne) {
     ++Tried().faultsInjected;
     const AutomaticRun run = RunAutomatic(Path());
     EXPECT_EQ(run.exitCode, std::optional<DWORD>(kBackupIncomplete));
-    ExpectTold(run.messageBox, L"The folder \"" + Profiles() + L"autobackup-2\" could not be copied: the disk is full.");
+    ExpectTold(run.messageBox,
+               L"The folder \"" + Profiles() + L"autobackup-2\" could not be copied: the disk is full.");
     EXPECT_FALSE(ExpectWholeRunOrNone(before, TreeWithBytes(Profiles()), SetOf("live")));
 }
 }  // namespace
