@@ -1,9 +1,13 @@
 # The release archive: TessarineProfileManager-<version>-win64.zip with the
-# program and the short text for Windows users, flat, so that both land in
-# the dock's folder when the archive is unpacked there.
+# program, the short text for Windows users and the licence, flat, so that
+# they land in the dock's folder when the archive is unpacked there. The
+# licence goes as LICENSE.txt, a name Windows opens with a double-click
+# (its line ends are CRLF, as the Windows readme's, for the Notepad of
+# Windows 7).
 #   cmake --build <build> --target package
 install(TARGETS TessarineProfileManager RUNTIME DESTINATION . COMPONENT release)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/README-Windows.txt DESTINATION . COMPONENT release)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT release)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME TessarineProfileManager)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the documentation's screenshots in docs/: the main window, the name
 # dialog and the info window at 96 DPI, and again at 144 DPI; a profile's
-# menu and the desktop shortcut dialog at 96 DPI. The program runs inside a
-# Wine desktop window, so that its windows have frames and captions; the
-# test driver opens the windows and saves what the screen shows of each.
+# menu, the desktop shortcut dialog and the window menu at 96 DPI. The
+# program runs inside a Wine desktop window, so that its windows have frames
+# and captions; the test driver opens the windows and saves what the screen
+# shows of each.
 # Needs a build (scripts/build.sh) and ImageMagick's convert.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,7 +35,7 @@ shoot "$base_prefix" 96
 shoot "$BUILD_DIR/wineprefix-144dpi" 144 TPM_SCREENSHOT_SUFFIX=-144dpi
 
 mkdir -p "$root/docs"
-for picture in main-window name-dialog info-window profile-menu shortcut-dialog \
+for picture in main-window name-dialog info-window profile-menu shortcut-dialog window-menu \
                main-window-144dpi name-dialog-144dpi info-window-144dpi; do
   if [ ! -f "$out/$picture.bmp" ]; then
     echo "missing $picture; see $out/run-*.log" >&2

@@ -21,6 +21,11 @@ struct LinkObject {
         if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put())))) link.reset();
     }
     explicit operator bool() const noexcept { return link && file; }
+
+    // Reads the shortcut in path into the object.
+    bool Load(const std::wstring& path) { return *this && SUCCEEDED(file->Load(path.c_str(), STGM_READ)); }
+    // Writes the object as path, which it then stands for.
+    bool SaveAs(const std::wstring& path) { return SUCCEEDED(file->Save(path.c_str(), TRUE)); }
 };
 
 // The link object's getters copy into a buffer of a size given and cut what
@@ -42,7 +47,7 @@ std::wstring CommandLineOf(const Shortcut& shortcut) {
 
 std::optional<Shortcut> ReadShortcut(const std::wstring& path) {
     LinkObject object;
-    if (!object || FAILED(object.file->Load(path.c_str(), STGM_READ))) return std::nullopt;
+    if (!object.Load(path)) return std::nullopt;
     IShellLinkW& link = *object.link.get();
     Shortcut shortcut;
     // As it was written: a path with variables stays as it is, and nothing
@@ -67,5 +72,14 @@ bool WriteShortcut(const Shortcut& shortcut, const std::wstring& path) {
                      SUCCEEDED(link.SetIconLocation(shortcut.iconPath.c_str(), shortcut.iconIndex)) &&
                      SUCCEEDED(link.SetHotkey(shortcut.hotKey)) &&
                      SUCCEEDED(link.SetDescription(shortcut.description.c_str()));
-    return set && SUCCEEDED(object.file->Save(path.c_str(), TRUE));
+    return set && object.SaveAs(path);
+}
+
+bool SaveChangedShortcut(const std::wstring& source, const ShortcutTexts& texts, const std::wstring& path) {
+    LinkObject object;
+    if (!object.Load(source)) return false;
+    IShellLinkW& link = *object.link.get();
+    const bool set = SUCCEEDED(link.SetArguments(texts.arguments.c_str())) &&
+                     SUCCEEDED(link.SetDescription(texts.description.c_str()));
+    return set && object.SaveAs(path);
 }

@@ -34,3 +34,18 @@ std::optional<Shortcut> ReadShortcut(const std::wstring& path);
 // was saved whole. Callers write beside the shortcut's final place and
 // rename (see profiles/Disk), since the shell writes the file in place.
 bool WriteShortcut(const Shortcut& shortcut, const std::wstring& path);
+
+// The texts of a shortcut that the program changes in one the user has.
+struct ShortcutTexts {
+    std::wstring arguments;
+    std::wstring description;
+};
+
+// Saves as the file path (over any file of that name) the shortcut in the
+// file source with only its arguments and description changed. The link
+// object loaded from source writes back everything else it knows of it, so
+// that what the user set beyond Shortcut's fields stays (on Windows: run as
+// administrator, the window state, the AppUserModelID). False when source
+// could not be read or path not written whole; as WriteShortcut, callers
+// write beside the shortcut's final place and rename.
+bool SaveChangedShortcut(const std::wstring& source, const ShortcutTexts& texts, const std::wstring& path);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
 
@@ -22,21 +25,48 @@ bool AnyLiveFile(const DockFolder& dock) {
     return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(),
                        [&](std::wstring_view file) { return Exists(dock.LiveFile(file)); });
 }
+
+// Under Program Files the profiles may all lie in the program folder's
+// "profiles" while the per-user copy has none yet: the keep makes it there,
+// as a backup would. A "profiles" folder that is gone everywhere is not made
+// again.
+void MakeProfilesFolderWhereOthersAre(const DockFolder& dock) {
+    const std::vector<std::wstring> folders = dock.AllProfiles();
+    if (!Exists(dock.Profiles()) && std::any_of(folders.begin(), folders.end(), Exists))
+        CreateFolder(dock.Profiles());
+}
 }  // namespace
 
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
+
+void RemoveRestoreLeftovers(const DockFolder& dock) {
+    RemoveLeftoverCopies(dock);
+    // Cut off between its renames, a keep leaves the earlier "before-switch"
+    // hidden under a name of ours: put back before the list is read.
+    if (const FolderTurn turn(dock.Program(), 0); turn) ClearKeepLeftovers(dock);
+}
+
+std::wstring NotKeptText(std::wstring_view name) {
+    return L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current files could not be "
+           L"kept in the profile " + Quoted(kBeforeSwitchName) + L" first";
+}
 
 KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
     const HeldFileWaits waits;
     try {
         if (SameFileName(name, kBeforeSwitchName) || RestoreChangesNothing(dock, name, scope) || !AnyLiveFile(dock))
             return KeepResult::NothingToKeep;
+        MakeProfilesFolderWhereOthersAre(dock);
         bool filled = false;
         const bool kept = RenewGenerations(dock, kKeptRow, [&](const std::wstring& folder) {
             filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::LeftOut);
             return filled;
         });
-        if (kept) return KeepResult::Kept;
+        if (kept) {
+            status.StatusSuccess(L"Tessarine's current files were kept in the profile " + Quoted(kBeforeSwitchName) +
+                                 L".");
+            return KeepResult::Kept;
+        }
         // A file that could not be copied has its own red line already.
         if (filled) status.StatusError(L"Backup failed!");
         return KeepResult::Failed;

@@ -1,10 +1,11 @@
 #pragma once
-// What a switch keeps before it restores: the live files as the dock left
-// them when it closed, in the profile "before-switch", so that what the user
-// changed since the last backup can always be had back. The profile is
-// written like the automatic run's newest generation, in a row of one, and
-// each switch replaces it; like the automatic generations' names, the name
-// is the program's.
+// What a switch, and the window's restore alike, keeps before it restores:
+// the live files as the dock left them when it closed, in the profile
+// "before-switch", so that what the user changed since the last backup can
+// always be had back. The profile is written like the automatic run's newest
+// generation, in a row of one, and each keep replaces it; like the automatic
+// generations' names, the name is the program's.
+#include <string>
 #include <string_view>
 
 #include "profiles/DockFolder.h"
@@ -22,6 +23,11 @@ enum class KeepResult {
 // "before-switch" back under its name, no working folder of the keep.
 void ClearKeepLeftovers(const DockFolder& dock);
 
+// What a start clears of restores cut off by a crash: their temporary copies
+// beside the dock's files and what a keep left. Like RemoveLeftoverCopies it
+// only tries the folder's turn and leaves them while another run works.
+void RemoveRestoreLeftovers(const DockFolder& dock);
+
 // Keeps the live files in "before-switch" before the profile name is
 // restored with scope. Nothing needs keeping when name is "before-switch"
 // itself (that would overwrite the state the user goes back to), when every
@@ -30,5 +36,10 @@ void ClearKeepLeftovers(const DockFolder& dock);
 // none of the live files exists. A live file that does not exist is left
 // out of the kept profile. A file that cannot be read fails the keep, with
 // "Backup of <file> failed!", and so does a run-time error (shown through
-// status).
+// status). What was kept is told in one green line. Runs in the folder's
+// turn, before anything is restored.
 KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
+
+// Why the profile name was not restored when the keep failed, without a
+// closing mark: the switch lists the failures after it, the window ends it.
+std::wstring NotKeptText(std::wstring_view name);

@@ -4,63 +4,20 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "common/Shell.h"
 #include "common/UniqueHandle.h"
-#include "common/WaitCursor.h"
 
 namespace {
-// The running operation's time to wait for held files; none outside every
-// operation.
-HeldFileTime* gTimeInUse = nullptr;
-
 DiskCalls& Calls() {
     static DiskCalls calls = DiskCalls::System();
     return calls;
 }
 
-// The first pause is short: most holders let go within milliseconds.
-constexpr DWORD kFirstPauseMs = 2;
-constexpr DWORD kLongestPauseMs = 250;
-
-// What access denied means to a call: where the path exists, another
-// program holding it; where the call makes a new file, most likely a folder
-// that may not be written, which is tried as long but is not told as a held
-// file.
-enum class Denied { MaybeHeld, NotHeld };
-
-// Runs call until it works, until it fails with an error that no waiting
-// mends (or one that deniedForGood says is final), or until the time to
-// wait is spent. call says whether it worked and leaves its error for
-// GetLastError, where the last try's error is left too.
-bool Patiently(const std::function<bool()>& call, const std::function<bool(DWORD)>& deniedForGood = {},
-               Denied denied = Denied::MaybeHeld) {
-    if (call()) return true;
-    HeldFileTime ownTime{kCleanUpWaitMs, false};
-    HeldFileTime& time = gTimeInUse ? *gTimeInUse : ownTime;
-    DWORD error = ::GetLastError();
-    bool worked = false;
-    {
-        std::optional<WaitCursor> hourglass;
-        for (DWORD pause = kFirstPauseMs; MayBeHeldByAnother(error) && !(deniedForGood && deniedForGood(error));
-             pause = std::min(pause * 2, kLongestPauseMs)) {
-            if (time.leftMs == 0) {
-                time.stayedHeld = time.stayedHeld || error != ERROR_ACCESS_DENIED || denied == Denied::MaybeHeld;
-                break;
-            }
-            if (!hourglass) hourglass.emplace();
-            const DWORD wait = std::min(pause, time.leftMs);
-            Calls().pause(wait);
-            time.leftMs -= wait;
-            if ((worked = call())) break;
-            error = ::GetLastError();
-        }
-    }
-    if (!worked) ::SetLastError(error);
-    return worked;
+bool Patiently(const std::function<bool()>& call, const std::function<bool(DWORD)>& final = {}) {
+    return TryWhileHeld(call, final, Calls());
 }
 
 // Access denied that no waiting mends: path is read-only, or a folder where
@@ -73,14 +30,16 @@ bool DeniedForGood(const std::wstring& path, DWORD error, bool folderMeant) {
 }
 
 UniqueFileHandle OpenPatiently(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    // Nobody can hold a file that does not exist yet: a new one refused is a
+    // folder that may not be written, which no wait mends.
+    const bool newFile = disposition == CREATE_NEW;
     UniqueFileHandle handle;
     Patiently(
         [&] {
             handle.reset(Calls().openFile(path.c_str(), access, share, disposition, flags));
             return static_cast<bool>(handle);
         },
-        [&](DWORD error) { return DeniedForGood(path, error, false); },
-        disposition == CREATE_NEW ? Denied::NotHeld : Denied::MaybeHeld);
+        [&](DWORD error) { return (newFile && error == ERROR_ACCESS_DENIED) || DeniedForGood(path, error, false); });
     return handle;
 }
 
@@ -124,6 +83,10 @@ UniqueFileHandle CreateTemporaryBeside(const std::wstring& to, std::wstring& tem
     for (int attempt = 0; attempt < 16; ++attempt, tag = tag * 1103515245u + 12345u) {
         temporaryPath = folder + TemporaryNameFor(file, tag);
         UniqueFileHandle handle = OpenPatiently(temporaryPath, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        if (!handle && ::GetLastError() == ERROR_ACCESS_DENIED) {
+            if (HeldFileWaits* operation = HeldFileWaits::Running()) operation->NoteWritingRefused();
+            ::SetLastError(ERROR_ACCESS_DENIED);
+        }
         if (handle || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
     return UniqueFileHandle();
@@ -173,31 +136,9 @@ bool RemoveLiteralTree(const std::wstring& folder) {
 
 }  // namespace
 
-bool MayBeHeldByAnother(DWORD error) {
-    switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_ACCESS_DENIED:
-    case ERROR_DIR_NOT_EMPTY:
-        return true;
-    default:
-        return false;
-    }
-}
-
-HeldFileWaits::HeldFileWaits(DWORD waitMs) : own_{waitMs, false}, previous_(gTimeInUse) {
-    if (!gTimeInUse) gTimeInUse = &own_;
-    used_ = gTimeInUse;
-}
-
-HeldFileWaits::HeldFileWaits(DWORD waitMs, OwnTime) : own_{waitMs, false}, used_(&own_), previous_(gTimeInUse) {
-    gTimeInUse = &own_;
-}
-
-HeldFileWaits::~HeldFileWaits() { gTimeInUse = previous_; }
-
 DiskCalls DiskCalls::System() {
     return {
+        WaitClock::System(),
         [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
             return ::CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
         },
@@ -205,7 +146,6 @@ DiskCalls DiskCalls::System() {
         ::DeleteFileW,
         ::RemoveDirectoryW,
         ShellFileOperation,
-        ::Sleep,
     };
 }
 
@@ -287,6 +227,7 @@ StagedCopy::StagedCopy(const std::wstring& from, const std::wstring& to) : desti
     if (!source) return;
     UniqueFileHandle target = CreateTemporaryBeside(to, temporary_);
     if (!target) {
+        writingRefused_ = ::GetLastError() == ERROR_ACCESS_DENIED;
         temporary_.clear();
         return;
     }
@@ -296,7 +237,8 @@ StagedCopy::StagedCopy(const std::wstring& from, const std::wstring& to) : desti
 StagedCopy::StagedCopy(StagedCopy&& other) noexcept
     : destination_(std::move(other.destination_)),
       temporary_(std::exchange(other.temporary_, std::wstring())),
-      ready_(std::exchange(other.ready_, false)) {}
+      ready_(std::exchange(other.ready_, false)),
+      writingRefused_(other.writingRefused_) {}
 
 StagedCopy::~StagedCopy() {
     if (temporary_.empty()) return;
@@ -328,8 +270,11 @@ bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const s
     bool inPlace = false;
     if (write(temporary)) {
         // The bytes must be on disk before the rename makes them the file.
+        // Opened for that moment only, it shares everything: a scanner
+        // reading the fresh file must not make our own open wait.
         const UniqueFileHandle written =
-            OpenPatiently(temporary, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+            OpenPatiently(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
         inPlace = written && ::FlushFileBuffers(written.get());
     }
     if (inPlace) {

@@ -15,84 +15,23 @@
 #include <utility>
 #include <vector>
 
-// Other programs open files the moment they are written or renamed: a virus
-// scanner, the search indexer, a sync client, a backup tool. While one holds
-// a file, for a moment up to a second or two, Windows refuses to replace,
-// rename or delete it, to rename the folder it lies in, and to open it for
-// reading while it is being written. Every such call of this unit is tried
-// again after short pauses that grow, for as long as the running operation
-// may still wait; a call that no waiting can mend (the file is not there,
-// the disk is full, the name is too long, the destination is read-only)
-// fails at once, and a call that works at its first try pauses for nothing.
+#include "profiles/HeldFileWaits.h"
 
-// How long one operation waits, in all, for files that other programs hold:
-// a file held for two seconds never fails it, and a window running it
-// answers again before Windows greys it as not responding (five seconds).
-inline constexpr DWORD kHeldFileWaitMs = 4000;
-// What an operation still does after a step failed (takes a rename back,
-// removes a temporary copy) gets tries of its own, this long at most; so do
-// calls made outside every operation, such as the start's clearing of old
-// copies. What stays held keeps a name of ours and is cleared next time.
-inline constexpr DWORD kCleanUpWaitMs = 250;
-
-// Whether a call that failed with error may work a moment later: another
-// program holds the file, or a file in the folder (a sharing or lock
-// violation, access denied, or a folder not yet empty while a delete in it is
-// pending). Access denied is also what a read-only destination and a folder
-// without rights give; those fail only once the time to wait is spent.
-bool MayBeHeldByAnother(DWORD error);
-
-// What is left of the time to wait for held files, and whether a call gave
-// up because a file stayed held for all of it.
-struct HeldFileTime {
-    DWORD leftMs;
-    bool stayedHeld;
-};
-
-// The waits of one operation: a backup, a restore, a switch with its keep, an
-// automatic run, a delete. Every call of this unit made while it lives shares
-// its time. An operation run inside another (the switch's restore) is part of
-// it and shares the outer one's time. Shows the wait cursor while it waits.
-class HeldFileWaits {
-public:
-    explicit HeldFileWaits(DWORD waitMs = kHeldFileWaitMs);
-    ~HeldFileWaits();
-    HeldFileWaits(const HeldFileWaits&) = delete;
-    HeldFileWaits& operator=(const HeldFileWaits&) = delete;
-
-    // Whether a call of the operation gave up because a file stayed held
-    // (or refused) for all of the time it had.
-    bool FileStayedHeld() const noexcept { return used_->stayedHeld; }
-
-protected:
-    struct OwnTime {};
-    // Waits of their own, also inside an operation.
-    HeldFileWaits(DWORD waitMs, OwnTime);
-
-private:
-    HeldFileTime own_;
-    HeldFileTime* used_;
-    HeldFileTime* previous_;
-};
-
-// Calls made while it lives are the clean-up of a step that failed: they
-// get tries of their own (kCleanUpWaitMs), whatever the operation has left.
-class CleanUpTries : private HeldFileWaits {
-public:
-    CleanUpTries() : HeldFileWaits(kCleanUpWaitMs, OwnTime{}) {}
-};
+// Every call of this unit that another program's hold on a file may refuse
+// is tried again by the rule of HeldFileWaits, within the running
+// operation's time.
 
 // The system calls through which this unit reads and changes the disk, and
-// its pause. Tests put their own in place (ScopedDiskCalls) to lay out what
-// Windows does and Wine does not, such as a folder that may not be renamed
-// while a file in it is open; the program never changes them.
-struct DiskCalls {
+// the clock and pause of its waits. Tests put their own in place
+// (ScopedDiskCalls) to lay out what Windows does and Wine does not, such as
+// a folder that may not be renamed while a file in it is open, or a call
+// that takes its time; the program never changes them.
+struct DiskCalls : WaitClock {
     std::function<HANDLE(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)> openFile;
     std::function<BOOL(const wchar_t* from, const wchar_t* to, DWORD flags)> moveFile;
     std::function<BOOL(const wchar_t* path)> deleteFile;
     std::function<BOOL(const wchar_t* path)> removeFolder;
     std::function<int(SHFILEOPSTRUCTW& operation)> shellFileOperation;
-    std::function<void(DWORD ms)> pause;
     // The system's own.
     static DiskCalls System();
 };
@@ -174,6 +113,9 @@ public:
 
     // Whether the whole file is waiting in its temporary file.
     bool Ready() const noexcept { return ready_; }
+    // Whether Windows refused the temporary file: the destination's folder
+    // may not be written, and no wait was spent on it.
+    bool WritingRefused() const noexcept { return writingRefused_; }
     // True when the destination now holds the copy.
     bool Commit();
 
@@ -181,19 +123,22 @@ private:
     std::wstring destination_;
     std::wstring temporary_;  // empty once committed or when none was made
     bool ready_ = false;
+    bool writingRefused_ = false;
 };
 
 // Both steps at once: true when to holds a full copy of from. A read-only or
 // locked destination is left as it was, and no temporary file stays behind.
 bool CopyFileSafely(const std::wstring& from, const std::wstring& to);
 
-// What WriteFileInPlace does with a file already at its place.
-enum class ExistingFile { Keep, Replace };
+// What WriteFileInPlace does with a file already at its place: fail and
+// leave it, or replace it.
+enum class ExistingFile { Fail, Replace };
 
 // A file that another component writes by its path (the shell's shortcuts):
 // write makes it under a temporary name of ours beside path
 // (TemporaryNameFor), it is flushed to disk and put in place by one rename,
-// over a file already there only when existing says Replace. Temporary
+// over a file already there only when existing says Replace (Fail: a file
+// there fails the write). Temporary
 // copies of ours for path that a cut left behind go first. True when path
 // now holds what write wrote; otherwise path is as it was and no temporary
 // file stays behind.

@@ -19,7 +19,7 @@
 
 // How long a run waits for its turn: longer than the longest operation, a
 // switch that gives the dock 10 seconds to close, then copies the files,
-// waiting up to kHeldFileWaitMs (Disk.h) for files that other programs
+// waiting up to kHeldFileWaitMs (HeldFileWaits.h) for files that other programs
 // hold, and starts the dock. A message box of the shell that stays up inside an
 // operation (a delete's error, a dock that cannot be started) keeps the turn
 // no longer than this from the other runs' point of view: they give up.

@@ -136,9 +136,8 @@ void TurnOn(const StartupFolders& folders, const std::wstring& program, const Do
     }
     const Shortcut shortcut = ProgramShortcut(program, dock, L"/auto",
                                               L"Backs up Tessarine's settings as autobackup-1 and starts Tessarine");
-    const bool made = WriteFileInPlace(
-        file, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); },
-        existing != entries.end() ? ExistingFile::Replace : ExistingFile::Keep);
+    const bool made =
+        WriteShortcutInPlace(file, shortcut, existing != entries.end() ? ExistingFile::Replace : ExistingFile::Fail);
     if (!made) {
         status.StatusError(couldNot);
         return;

@@ -19,17 +19,33 @@ std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name)
     return LiteralPath(dock.Profile(name));
 }
 
+namespace {
+// Said once after the red lines of the files, when Windows refused a new
+// file of ours in folder (ending in a separator): no other program holds
+// anything there, and trying again will not help.
+void TellWritingRefused(std::wstring_view folder, StatusSink& status) {
+    if (folder.ends_with(L'\\')) folder.remove_suffix(1);
+    status.StatusError(L"Windows does not let this program write in the folder " + Quoted(folder) + L".");
+}
+}  // namespace
+
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
                        MissingLiveFile missing, KeepFailures* failures) {
     bool allCopied = true;
+    bool writingRefused = false;
     for (auto file : kProfileFileSet) {
         const std::wstring live = dock.LiveFile(file);
         if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
-        if (CopyFileSafely(live, folder + std::wstring(file))) continue;
+        StagedCopy copy(live, folder + std::wstring(file));
+        if (copy.Commit()) continue;
         NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
         allCopied = false;
+        writingRefused = writingRefused || copy.WritingRefused();
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
     }
+    // Every backup writes below the profiles folder; where Windows refuses
+    // it, it refuses that folder's tree as a whole.
+    if (writingRefused) TellWritingRefused(dock.Profiles(), status);
     return allCopied;
 }
 
@@ -159,6 +175,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
         // cut off leaves the old set whole but for those renames. A file
         // whose copy failed is not replaced; the others are.
         bool allRestored = true;
+        bool writingRefused = false;
         std::vector<std::pair<std::wstring_view, StagedCopy>> staged;
         for (auto file : kProfileFileSet) {
             if (!scope.Includes(file)) continue;
@@ -167,6 +184,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
                 staged.emplace_back(file, std::move(copy));
             } else {
                 allRestored = false;
+                writingRefused = writingRefused || copy.WritingRefused();
                 status.StatusError(RestoreFailedText(file));
             }
         }
@@ -175,6 +193,7 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
             allRestored = false;
             status.StatusError(RestoreFailedText(file));
         }
+        if (writingRefused) TellWritingRefused(dock.Written(), status);
         return allRestored;
     } catch (...) {
         ShowRunTimeError(status);

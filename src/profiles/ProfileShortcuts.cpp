@@ -39,6 +39,11 @@ std::wstring NameOfShortcutFile(std::wstring_view file) {
 std::wstring StillSwitchesText(std::wstring_view shortcutName, std::wstring_view profile) {
     return L"Desktop shortcut " + Quoted(shortcutName) + L" still switches to " + Quoted(profile) + L"!";
 }
+
+std::wstring NotCheckedText(std::wstring_view shortcutName, std::wstring_view profile) {
+    return L"Desktop shortcut " + Quoted(shortcutName) + L" could not be checked and may still switch to " +
+           Quoted(profile) + L"!";
+}
 }  // namespace
 
 std::wstring PrefilledShortcutName(std::wstring_view profile) { return L"Tessarine - " + std::wstring(profile); }
@@ -88,6 +93,11 @@ Shortcut SwitchShortcut(const std::wstring& program, const DockFolder& dock, std
     return ProgramShortcut(program, dock, SwitchArguments(profile, scopeIndex), SwitchDescription(profile), hotKey);
 }
 
+bool WriteShortcutInPlace(const std::wstring& path, const Shortcut& shortcut, ExistingFile existing) {
+    return WriteFileInPlace(
+        path, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); }, existing);
+}
+
 std::wstring UserDesktopFolder() { return KnownFolderPath(FOLDERID_Desktop); }
 
 void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, std::wstring_view name,
@@ -105,9 +115,8 @@ void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, 
         const std::wstring file = ShortcutFile(desktop, name);
         const bool replacing = Exists(file);
         if (replacing && !mayReplace(name)) return;
-        const bool made = WriteFileInPlace(
-            file, [&](const std::wstring& temporary) { return WriteShortcut(shortcut, temporary); },
-            replacing ? ExistingFile::Replace : ExistingFile::Keep);
+        const bool made =
+            WriteShortcutInPlace(file, shortcut, replacing ? ExistingFile::Replace : ExistingFile::Fail);
         if (made)
             status.StatusSuccess(L"Desktop shortcut " + Quoted(name) + L" made.");
         else
@@ -126,13 +135,23 @@ int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program,
     const std::wstring renamedFile = ShortcutFile(folder, PrefilledShortcutName(to));
     for (const std::wstring& file : ShortcutFilesIn(folder)) {
         const std::wstring path = folder + L'\\' + file;
-        std::optional<Shortcut> shortcut = ReadShortcut(path);
-        if (!shortcut || !SameFile(shortcut->target, program)) continue;
+        const std::optional<Shortcut> shortcut = ReadShortcut(path);
+        if (!shortcut) {
+            // Held by another program, or damaged: whose it is cannot be
+            // told, and the user should know it may not have followed.
+            status.StatusError(NotCheckedText(NameOfShortcutFile(file), from));
+            continue;
+        }
+        if (!SameFile(shortcut->target, program)) continue;
         const auto command = SwitchOf(shortcut->arguments);
         if (!command || !SameFileName(command->name, from)) continue;
-        shortcut->arguments = SwitchArguments(to, *command->scopeIndex);
-        if (shortcut->description == SwitchDescription(command->name)) shortcut->description = SwitchDescription(to);
-        const auto write = [&](const std::wstring& temporary) { return WriteShortcut(*shortcut, temporary); };
+        // Loaded from the file and saved back rather than made anew from
+        // what Shortcut holds, so that the settings we do not read stay.
+        const ShortcutTexts texts{SwitchArguments(to, *command->scopeIndex),
+                                  shortcut->description == SwitchDescription(command->name)
+                                      ? SwitchDescription(to)
+                                      : shortcut->description};
+        const auto write = [&](const std::wstring& temporary) { return SaveChangedShortcut(path, texts, temporary); };
 
         bool changed;
         bool oldFileStays = false;
@@ -142,7 +161,7 @@ int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program,
             changed = WriteFileInPlace(renamedFile, write, ExistingFile::Replace);
         } else if (SameFileName(file, prefilledFile) && !Exists(renamedFile)) {
             // The new one first: cut off in between, both are there.
-            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Keep);
+            changed = WriteFileInPlace(renamedFile, write, ExistingFile::Fail);
             oldFileStays = changed && !DeleteFileOnDisk(path);
         } else {
             changed = WriteFileInPlace(path, write, ExistingFile::Replace);

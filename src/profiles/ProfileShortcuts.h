@@ -13,6 +13,7 @@
 
 #include "common/RunMode.h"
 #include "common/ShellLink.h"
+#include "profiles/Disk.h"
 #include "profiles/DockFolder.h"
 #include "profiles/StatusSink.h"
 
@@ -53,6 +54,11 @@ Shortcut ProgramShortcut(const std::wstring& program, const DockFolder& dock, st
 Shortcut SwitchShortcut(const std::wstring& program, const DockFolder& dock, std::wstring_view profile,
                         int scopeIndex, WORD hotKey);
 
+// Writes shortcut as the file path by WriteFileInPlace: under a temporary
+// name of ours beside it, put in place by one rename, over a file already
+// there only when existing says Replace. True when path holds it.
+bool WriteShortcutInPlace(const std::wstring& path, const Shortcut& shortcut, ExistingFile existing);
+
 // The user's desktop folder, or empty when the system has none.
 std::wstring UserDesktopFolder();
 
@@ -72,7 +78,9 @@ void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, 
 // desktop) that starts program with a switch to from now switches to, with
 // its restore options as they were; one whose name is the prefilled one
 // for from takes the prefilled one for to, unless a file has that name
-// already. The number of shortcuts changed; a red line for each that could
-// not be.
+// already. Only the arguments and our own comment change: the rest of the
+// shortcut is kept as the user set it. The number of shortcuts changed; a
+// red line for each that could not be, and for each that could not be read,
+// since it may be one of ours.
 int MakeShortcutsFollow(const std::wstring& folder, const std::wstring& program, std::wstring_view from,
                         std::wstring_view to, StatusSink& status);

@@ -124,8 +124,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         // restore would overwrite, kept before anything is restored.
         if (KeepBeforeSwitch(dock, name, *scope, collected) == KeepResult::Failed) {
             startDock();
-            std::wstring text = L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current "
-                                L"files could not be kept in the profile " + Quoted(kBeforeSwitchName) + L" first:";
+            std::wstring text = NotKeptText(name) + L":";
             for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
             status.ShowMessage(text + L"\nNothing was restored, and Tessarine has been started." + heldAdvice());
             return SwitchResult::NotKept;

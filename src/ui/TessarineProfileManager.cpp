@@ -12,6 +12,7 @@
 #include "common/StartSteps.h"
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
+#include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
 #include "profiles/LogInBackup.h"
 #include "profiles/ProfileOperations.h"
@@ -130,8 +131,8 @@ void TformManager::ShowMessage(std::wstring_view text) { Application::Instance()
 
 void TformManager::FormCreate() {
     // A restore cut off by a crash may have left its temporary copies beside
-    // the dock's files.
-    RemoveLeftoverCopies(dock_);
+    // the dock's files, or its keep half made.
+    RemoveRestoreLeftovers(dock_);
     StepEnded("leftovers");
     statusLog_.Attach(Control(Id::idRichEdit1));
 
@@ -225,10 +226,19 @@ void TformManager::btRestoreClick() {
     }
     const std::wstring name = SelectedProfile();
     if (name.empty()) return;
-    if (RestoreProfile(dock_, name, RestoreScopeOfIndex(RadioGroupIndex()), *this))
+    const RestoreScope scope = RestoreScopeOfIndex(RadioGroupIndex());
+    // What the restore replaces is kept first, as a switch keeps it, so that
+    // restoring the wrong profile loses nothing.
+    const KeepResult kept = KeepBeforeSwitch(dock_, name, scope, *this);
+    if (kept == KeepResult::Failed)
+        StatusError(NotKeptText(name) + L".");
+    else if (RestoreProfile(dock_, name, scope, *this))
         StatusSuccess(L"Profile restored.");
-    // The dock is started also after a failed restore: it was running before
-    // the user closed it for us. A dock that does not start is plain to see
+    // The kept profile can be restored at once, from where it is listed.
+    if (kept == KeepResult::Kept) ListProfilesSelecting(name);
+    // The dock is started also after a failed restore or keep: it was
+    // running before the user closed it for us, and a keep that failed left
+    // its files as they were. A dock that does not start is plain to see
     // here, so its result is not told.
     systemDock_.StartDock();
 }
@@ -241,9 +251,9 @@ void TformManager::btDeleteClick() {
 
 void TformManager::btInfoClick() { info_.ShowModal(); }
 
-TForm3& TformManager::ShortcutDialog() {
+TformDesktopShortcut& TformManager::ShortcutDialog() {
     if (!shortcutDialog_) {
-        auto dialog = std::make_unique<TForm3>();
+        auto dialog = std::make_unique<TformDesktopShortcut>();
         dialog->Create();
         shortcutDialog_ = std::move(dialog);
     }
@@ -253,7 +263,7 @@ TForm3& TformManager::ShortcutDialog() {
 void TformManager::ShortcutClick() {
     const std::wstring name = SelectedProfile();
     if (name.empty()) return;
-    TForm3& dialog = ShortcutDialog();
+    TformDesktopShortcut& dialog = ShortcutDialog();
     dialog.PrepareFor(name);
     if (dialog.ShowModal() != mrOk) return;
     const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
@@ -280,10 +290,14 @@ void TformManager::RenameClick() {
     });
     if (renamed != RenameResult::Renamed) return;
     // The list shows the new name, selected as the old one was.
+    ListProfilesSelecting(newName);
+}
+
+void TformManager::ListProfilesSelecting(const std::wstring& name) {
     ReplaceProfiles(ListedProfiles(dock_));
     HWND list = Control(Id::idListBox1);
     ::SendMessageW(list, LB_SETCURSEL, ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                      reinterpret_cast<LPARAM>(newName.c_str())), 0);
+                                                      reinterpret_cast<LPARAM>(name.c_str())), 0);
 }
 
 void TformManager::OpenFolderClick() {

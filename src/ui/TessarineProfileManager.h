@@ -17,7 +17,7 @@
 
 class TForm1;
 class TForm2;
-class TForm3;
+class TformDesktopShortcut;
 
 class TformManager : public Form, public StatusSink, public ProfileListView {
 public:
@@ -67,8 +67,11 @@ private:
     // Opens the profile menu at a point on the screen and does what was chosen.
     void ShowProfileMenu(POINT at);
     // The desktop shortcut dialog, made when it is first needed.
-    TForm3& ShortcutDialog();
+    TformDesktopShortcut& ShortcutDialog();
     void RefreshBackupList();
+    // Reads the list anew without a line, name selected: after an operation
+    // that added or renamed a profile.
+    void ListProfilesSelecting(const std::wstring& name);
     int RadioGroupIndex() const;
     std::wstring SelectedProfile() const;  // empty when nothing is selected
     void ApplyListItemHeight();
@@ -76,7 +79,7 @@ private:
 
     TForm1& enterName_;
     TForm2& info_;
-    std::unique_ptr<TForm3> shortcutDialog_;
+    std::unique_ptr<TformDesktopShortcut> shortcutDialog_;
     std::wstring program_;  // this program's full path, which its shortcuts start
     DockFolder dock_;
     SystemDock systemDock_;

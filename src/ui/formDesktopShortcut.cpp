@@ -8,7 +8,7 @@
 #include "ui/RestoreOptions.h"
 
 namespace {
-using Id = TForm3::ControlId;
+using Id = TformDesktopShortcut::ControlId;
 constexpr FontSpec kBold{0, true};
 constexpr int kGroupCaptionIndent = 8;  // as the main window's restore options
 constexpr int kCompleteProfile = 2;
@@ -22,11 +22,12 @@ constexpr ControlSpec kControls[] = {
     // The name is the user's: shown as it is, cut with an ellipsis where it
     // is longer than the dialog.
     {Id::idLabelProfile, L"Static", L"", 92, 11, 216, 13, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kBold},
-    {Id::idLabel2, L"Static", L"Shortcut &name:", 8, 37, 80, 13, SS_LEFT},
+    {Id::idLabelShortcutName, L"Static", L"Shortcut &name:", 8, 37, 80, 13, SS_LEFT},
     {Id::idEdit1, L"Edit", L"", 92, 34, 216, 21, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, {},
-     Id::idLabel2},
-    {Id::idLabel3, L"Static", L"Shortcut &key:", 8, 64, 80, 13, SS_LEFT},
-    {Id::idHotKey1, HOTKEY_CLASSW, L"", 92, 61, 216, 21, WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, {}, Id::idLabel3},
+     Id::idLabelShortcutName},
+    {Id::idLabelShortcutKey, L"Static", L"Shortcut &key:", 8, 64, 80, 13, SS_LEFT},
+    {Id::idHotKey1, HOTKEY_CLASSW, L"", 92, 61, 216, 21, WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, {},
+     Id::idLabelShortcutKey},
     // The restore options as in the main window: three radio buttons in a
     // frame that draws itself beneath them.
     {Id::idRadio0, L"Button", kRestoreOptionCaptions[0], 16, 106, 290, 23, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
@@ -42,12 +43,13 @@ constexpr ControlSpec kControls[] = {
 constexpr int kColumnWidening[] = {Id::idEdit1, Id::idHotKey1, Id::idRadio0, Id::idRadio1, Id::idRadio2,
                                    Id::idRadioGroup1, Id::idLabelProfile};
 constexpr int kColumnEdge[] = {Id::idButtonCreate, Id::idButtonCancel};
-constexpr FormSpec kForm{L"TForm3", L"Desktop shortcut", 332, 257, {11, false}, {kColumnWidening, kColumnEdge}};
+constexpr FormSpec kForm{L"TformDesktopShortcut", L"Desktop shortcut", 332, 257, {11, false},
+                         {kColumnWidening, kColumnEdge}};
 }  // namespace
 
-TForm3::TForm3() : Form(kForm, kControls) {}
+TformDesktopShortcut::TformDesktopShortcut() : Form(kForm, kControls) {}
 
-void TForm3::OnPrepareForShowing() {
+void TformDesktopShortcut::OnPrepareForShowing() {
     // A key without Ctrl or Alt (with Shift or not) would take that key
     // from every program: it becomes Ctrl+Alt and the key, as the shell's
     // own shortcut dialog makes it.
@@ -55,7 +57,7 @@ void TForm3::OnPrepareForShowing() {
                    MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
 }
 
-void TForm3::PrepareFor(std::wstring_view profile) {
+void TformDesktopShortcut::PrepareFor(std::wstring_view profile) {
     PrepareForShowing();
     ::SetWindowTextW(Control(Id::idLabelProfile), std::wstring(profile).c_str());
     ::SetWindowTextW(Control(Id::idEdit1), PrefilledShortcutName(profile).c_str());
@@ -63,29 +65,31 @@ void TForm3::PrepareFor(std::wstring_view profile) {
     ::CheckRadioButton(Handle(), Id::idRadio0, Id::idRadio2, Id::idRadio0 + kCompleteProfile);
 }
 
-std::wstring TForm3::ShortcutName() const { return WindowText(Control(Id::idEdit1)); }
+std::wstring TformDesktopShortcut::ShortcutName() const { return WindowText(Control(Id::idEdit1)); }
 
-int TForm3::RestoreOptionIndex() const {
+int TformDesktopShortcut::RestoreOptionIndex() const {
     for (int index = 0; index < 3; ++index)
         if (::IsDlgButtonChecked(Handle(), Id::idRadio0 + index) == BST_CHECKED) return index;
     return kCompleteProfile;
 }
 
-WORD TForm3::HotKey() const { return LOWORD(::SendMessageW(Control(Id::idHotKey1), HKM_GETHOTKEY, 0, 0)); }
+WORD TformDesktopShortcut::HotKey() const {
+    return LOWORD(::SendMessageW(Control(Id::idHotKey1), HKM_GETHOTKEY, 0, 0));
+}
 
-void TForm3::OnCommand(int id, int notification, HWND) {
+void TformDesktopShortcut::OnCommand(int id, int notification, HWND) {
     if (notification != BN_CLICKED) return;
     if (id == Id::idButtonCreate) SetModalResult(mrOk);
     if (id == Id::idButtonCancel) SetModalResult(mrCancel);
 }
 
-bool TForm3::OnDrawItem(const DRAWITEMSTRUCT& item) {
+bool TformDesktopShortcut::OnDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != Id::idRadioGroup1) return false;
     DrawGroupFrame(item, Scale(kGroupCaptionIndent));
     return true;
 }
 
-bool TForm3::OnDialogKey(const MSG& key) {
+bool TformDesktopShortcut::OnDialogKey(const MSG& key) {
     // Enter presses Create wherever the focus is, but on Cancel, which it
     // presses; Escape presses Cancel. The key field would take them as a
     // shortcut key otherwise. Their characters are dropped too.

@@ -10,14 +10,14 @@
 
 #include "win/Form.h"
 
-class TForm3 : public Form {
+class TformDesktopShortcut : public Form {
 public:
     enum ControlId {
         idEdit1 = 100, idHotKey1, idRadio0, idRadio1, idRadio2, idRadioGroup1, idButtonCreate, idButtonCancel,
-        idLabel1, idLabelProfile, idLabel2, idLabel3
+        idLabel1, idLabelProfile, idLabelShortcutName, idLabelShortcutKey
     };
 
-    TForm3();
+    TformDesktopShortcut();
     // Readies the dialog for a shortcut to profile: the profile shown, the
     // name field offering the prefilled name, the complete profile chosen
     // and no shortcut key.

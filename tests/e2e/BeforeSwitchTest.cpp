@@ -1,6 +1,7 @@
-// What "/restore NAME" keeps in "before-switch", with the real program and
-// the stand-in dock: runs of switches one after another, with the dock's own
-// changes to its files between them, and what the list shows afterwards.
+// What "/restore NAME" and the window's restore button keep in
+// "before-switch", with the real program and the stand-in dock: runs of
+// switches one after another, with the dock's own changes to its files
+// between them, what the list shows afterwards, and the window's lines.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -75,19 +76,24 @@ const KeepCase kCases[] = {
        L"moment usually works."}}},
 };
 
+// The program, the stand-in dock, the live files "live", the profile "work"
+// and, when asked, an earlier "before-switch" with the user's note.
+void LayOut(TempDockFolder& folder, bool earlierKept) {
+    folder.CopyProgram(L"Tessarine.exe");
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "work");
+    if (!earlierKept) return;
+    folder.WriteProfile(kBeforeSwitch, "earlier");
+    WriteFileBytes(folder.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
+}
+
 class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
         program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
-        folder_.CopyProgram(L"Tessarine.exe");
-        folder_.WriteLiveFiles("live");
-        folder_.WriteProfile(L"work", "work");
+        LayOut(folder_, GetParam().earlierKept);
         folder_.WriteProfile(L"gaming", "gaming");
-        if (GetParam().earlierKept) {
-            folder_.WriteProfile(kBeforeSwitch, "earlier");
-            WriteFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt", kNote);
-        }
         if (GetParam().fault == Fault::LiveFileMissing)
             ::DeleteFileW(folder_.Dock().LiveFile(L"DockletsData.xml").c_str());
         // The user switches while the dock runs.
@@ -156,4 +162,98 @@ TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeepBeforeSwitch, testing::ValuesIn(kCases), NamedByWhat());
+
+// The window's restore keeps by the same rules, and says so in its pane.
+using Lines = std::vector<std::wstring>;
+using Id = TformManager::ControlId;
+
+const std::wstring kKeptLine = L"* Tessarine's current files were kept in the profile \"before-switch\".";
+const std::wstring kRestoredLine = L"* Profile restored.";
+
+void NoScene(TempDockFolder&) {}
+
+struct WindowKeepCase {
+    const char* what;
+    bool earlierKept;  // a "before-switch" of tag "earlier" with a note of the user's beside the files
+    void (*scene)(TempDockFolder&);
+    std::wstring name;
+    int radioIndex;
+    Lines lines;  // the pane's lines the restore wrote
+    Tags liveAfter;
+    Tags keptAfter;
+};
+
+const WindowKeepCase kWindowCases[] = {
+    {"the first keep makes before-switch and the list shows it", false, NoScene, L"work", 2,
+     {kKeptLine, kRestoredLine}, kWork, kLive},
+    {"it replaces the earlier one and the user's note goes along", true, NoScene, L"work", 2,
+     {kKeptLine, kRestoredLine}, kWork, kLive},
+    // Only the files the restore overwrites are compared; once kept, all
+    // three go, as the switch keeps them.
+    {"items only: all three live files kept", true,
+     [](TempDockFolder& f) { WriteFileBytes(f.Dock().LiveFile(L"Settings.xml"), FileContent("work", L"Settings.xml")); },
+     L"work", 1, {kKeptLine, kRestoredLine}, kWork, Tags({"live", "live", "work"})},
+    {"settings only, the live settings hold the profile's already: nothing kept", true,
+     [](TempDockFolder& f) { WriteFileBytes(f.Dock().LiveFile(L"Settings.xml"), FileContent("work", L"Settings.xml")); },
+     L"work", 0, {kRestoredLine}, Tags({"live", "live", "work"}), kEarlier},
+    {"a restore of before-switch itself keeps nothing new", true, NoScene, L"before-switch", 2, {kRestoredLine},
+     kEarlier, kEarlier},
+    // A file where the keep's working folder would go: nothing can be
+    // written there, as on a full disk.
+    {"a keep that fails restores nothing and says why", true,
+     [](TempDockFolder& f) { WriteFileBytes(f.Dock().Profile(L"~before-switch-new"), "in the way"); }, L"work", 2,
+     {L"* Backup of DockItems.xml failed!", L"* Backup of DockletsData.xml failed!",
+      L"* Backup of Settings.xml failed!",
+      L"* The profile \"work\" was not restored, because Tessarine's current files could not be kept in the "
+      L"profile \"before-switch\" first."},
+     kLive, kEarlier},
+};
+
+class WindowsRestoreKeeps : public testing::TestWithParam<WindowKeepCase> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
+        LayOut(folder_, GetParam().earlierKept);
+        GetParam().scene(folder_);
+    }
+
+    NewProcessesEnder started_{{L"Tessarine.exe"}};
+    TempDockFolder folder_;
+};
+
+TEST_P(WindowsRestoreKeeps, KeepsWhatTheRestoreReplacesBeforeItCopiesAnything) {
+    const WindowKeepCase& c = GetParam();
+    const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+    ManagerDriver driver(folder_);
+    HWND list = driver.MainControl(Id::idListBox1);
+    ManagerDriver::ClickAndWait(driver.MainControl(Id::idRadio0 + c.radioIndex));
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, c.name));
+    const size_t linesBefore = driver.StatusLines().size();
+    ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtRestore));
+
+    EXPECT_EQ(driver.StatusLinesSince(linesBefore), c.lines);
+    EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
+    EXPECT_EQ(folder_.ProfileTags(kBeforeSwitch), c.keptAfter);
+    if (c.earlierKept) {
+        EXPECT_EQ(ReadFileBytes(folder_.Dock().Profile(kBeforeSwitch) + L"\\note.txt"), kNote) << "the note is lost";
+    }
+    if (c.lines.back() != kRestoredLine) {
+        EXPECT_EQ(TreeWithBytes(folder_.Dock().Profiles()), profilesBefore) << "a profile changed";
+    } else {
+        for (const std::wstring& entry : TreeListing(folder_.Path()))
+            EXPECT_TRUE(entry.find(L'~') == std::wstring::npos) << "left behind: " << Utf8FromWide(entry);
+    }
+    // The kept profile can be restored at once: the list shows it, and the
+    // restored profile stays selected.
+    EXPECT_EQ(ManagerDriver::IndexOf(list, kBeforeSwitch) != -1, !c.keptAfter.empty());
+    const int selected = ManagerDriver::SelectedIndex(list);
+    ASSERT_NE(selected, -1) << "the selection is lost";
+    EXPECT_EQ(ManagerDriver::ListItems(list)[static_cast<size_t>(selected)], c.name);
+    // As after a restore that failed, the dock the user closed for it is
+    // started again, once.
+    EXPECT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; })) << "the dock was not started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsRestoreKeeps, testing::ValuesIn(kWindowCases), NamedByWhat());
 }  // namespace

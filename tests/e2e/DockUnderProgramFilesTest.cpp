@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
@@ -76,6 +77,9 @@ TEST_F(DockUnderProgramFilesRun, WindowListsBothFoldersSaysWhereTheFilesAreAndRe
     ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtRestore));
     EXPECT_EQ(driver.StatusLines().back(), L"* Profile restored.");
     EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserCopy()), (Tags{"user", "program", "user"}));
+    // What the dock read before it, kept in the per-user copy's profiles:
+    // its own files there, the installed one it had not written.
+    EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserProfiles() + L"before-switch\\"), (Tags{"dock", "installed", "dock"}));
     ExpectProgramFolderUntouched();
     EXPECT_TRUE(WaitUntil([&] { return DockStarts(scene_.Program()).size() == 1; })) << "the dock was not started";
 
@@ -85,7 +89,7 @@ TEST_F(DockUnderProgramFilesRun, WindowListsBothFoldersSaysWhereTheFilesAreAndRe
     const Lines after = driver.StatusLines();
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[after.size() - 2], L"* 1 profile deleted");
-    EXPECT_EQ(after.back(), L"* 2 Backups loaded.");
+    EXPECT_EQ(after.back(), L"* 3 Backups loaded.");
     EXPECT_EQ(std::count(after.begin(), after.end(), whereTheFilesAre.back()), 1);
     EXPECT_FALSE(FolderExists(scene_.ProgramProfiles() + L"both"));
     EXPECT_FALSE(FolderExists(scene_.PerUserProfiles() + L"both"));
@@ -112,6 +116,40 @@ TEST_F(DockUnderProgramFilesRun, RestoreCommandFindsAProgramFolderProfileAndWrit
     EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserCopy()), (Tags{"program", "program", "program"}));
     ExpectProgramFolderUntouched();
     EXPECT_TRUE(WaitUntil([&] { return DockStarts(scene_.Program()).size() == 1; })) << "the dock was not started";
+}
+
+// The per-user copy holds the dock's files but no "profiles" yet: the keep
+// before a restore makes it there rather than refuse the restore.
+TEST_F(DockUnderProgramFilesRun, RestoresAProgramFolderProfileBeforeThePerUserCopyHasProfiles) {
+    size_t starts = 0;
+    for (const bool fromWindow : {true, false}) {
+        SCOPED_TRACE(fromWindow ? "the window's restore" : "/restore");
+        RemoveTree(scene_.PerUserProfiles());
+        // The dock's files as the scene lays them out: two written by the
+        // dock into the per-user copy, one as installed.
+        for (const wchar_t* file : {L"DockItems.xml", L"Settings.xml"})
+            WriteFileBytes(scene_.PerUserCopy() + file, FileContent("dock", file));
+        ::DeleteFileW((scene_.PerUserCopy() + L"DockletsData.xml").c_str());
+        // The window stays open until its dock has started.
+        std::optional<ManagerDriver> driver;
+        if (fromWindow) {
+            driver.emplace(scene_.Folder());
+            HWND list = driver->MainControl(Id::idListBox1);
+            ManagerDriver::ClickAndWait(driver->MainControl(Id::idRadio2));
+            ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"only-program"));
+            ManagerDriver::ClickAndWait(driver->MainControl(Id::idBtRestore));
+            EXPECT_EQ(driver->StatusLines().back(), L"* Profile restored.");
+        } else {
+            EXPECT_EQ(Run(L"/restore only-program"), std::optional<DWORD>(0));
+        }
+        EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserCopy()), (Tags{"program", "program", "program"}));
+        EXPECT_EQ(TempDockFolder::TagsIn(scene_.PerUserProfiles() + L"before-switch\\"),
+                  (Tags{"dock", "installed", "dock"}));
+        ExpectProgramFolderUntouched();
+        ++starts;
+        EXPECT_TRUE(WaitUntil([&] { return DockStarts(scene_.Program()).size() == starts; })) << "no dock started";
+        started_.EndAll();
+    }
 }
 
 TEST_F(DockUnderProgramFilesRun, RestoreCommandChecksTheFilesWhereTheyAre) {

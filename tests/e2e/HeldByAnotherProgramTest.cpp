@@ -145,6 +145,7 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
         ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idBtRestore));
     }
     EXPECT_EQ(folder_.LiveTags(), kSaved);
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
     EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
 
     // Delete: a file of the profile held.
@@ -156,7 +157,8 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     EXPECT_FALSE(FolderExists(folder_.Dock().Profile(L"work")));
 
     EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
-              (std::vector<std::wstring>{L"* Profile restored.", L"* 1 profile deleted", L"* 3 Backups loaded."}));
+              (std::vector<std::wstring>{L"* Tessarine's current files were kept in the profile \"before-switch\".",
+                                         L"* Profile restored.", L"* 1 profile deleted", L"* 4 Backups loaded."}));
     EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 

@@ -219,8 +219,11 @@ TEST_P(RestoreScopeTest, RestoresTheChosenFilesAndStartsTheDock) {
     const std::string started = *ReadFileBytes(folder_.Path() + kStarted);
     EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), 1) << started;
     EXPECT_TRUE(started.starts_with("started\t")) << started;
-    // The list is not reloaded and the selection stays.
-    EXPECT_EQ(ManagerDriver::SelectedIndex(List()), work);
+    // The selection stays on the restored profile (the list now shows the
+    // kept "before-switch" too).
+    const int selected = ManagerDriver::SelectedIndex(List());
+    ASSERT_NE(selected, -1) << "the selection is lost";
+    EXPECT_EQ(ManagerDriver::ListItems(List())[static_cast<size_t>(selected)], L"work");
 
     // With the dock running now, a second restore refuses with a red line
     // and a message box.

@@ -132,16 +132,17 @@ TEST_P(DesktopShortcutTest, IsMadeForTheChosenOptionAndSwitchesWhenRun) {
     ASSERT_NE(dialog, nullptr) << "the dialog did not open";
     auto item = [&](int id) { return ::GetDlgItem(dialog, id); };
     EXPECT_EQ(WindowText(dialog), L"Desktop shortcut");
-    EXPECT_EQ(WindowText(item(TForm3::idLabelProfile)), L"work");
-    EXPECT_EQ(WindowText(item(TForm3::idEdit1)), L"Tessarine - work");
-    EXPECT_EQ(::SendMessageW(item(TForm3::idRadio2), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(::SendMessageW(item(TForm3::idHotKey1), HKM_GETHOTKEY, 0, 0), 0);
+    EXPECT_EQ(WindowText(item(TformDesktopShortcut::idLabelProfile)), L"work");
+    EXPECT_EQ(WindowText(item(TformDesktopShortcut::idEdit1)), L"Tessarine - work");
+    EXPECT_EQ(::SendMessageW(item(TformDesktopShortcut::idRadio2), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(item(TformDesktopShortcut::idHotKey1), HKM_GETHOTKEY, 0, 0), 0);
     for (int index = 0; index < 3; ++index)
-        EXPECT_EQ(WindowText(item(TForm3::idRadio0 + index)), WindowText(Driver().MainControl(Id::idRadio0 + index)));
+        EXPECT_EQ(WindowText(item(TformDesktopShortcut::idRadio0 + index)),
+                  WindowText(Driver().MainControl(Id::idRadio0 + index)));
 
-    ManagerDriver::ClickAndWait(item(TForm3::idRadio0 + c.radioIndex));
+    ManagerDriver::ClickAndWait(item(TformDesktopShortcut::idRadio0 + c.radioIndex));
     // A bare key in the key field becomes Ctrl+Alt and the key.
-    HWND key = item(TForm3::idHotKey1);
+    HWND key = item(TformDesktopShortcut::idHotKey1);
     ManagerDriver::LeftClick(key, {5, 5});
     ASSERT_TRUE(Driver().WaitForFocus(key));
     ManagerDriver::PressKey(key, 'K');
@@ -178,9 +179,9 @@ TEST_F(ProfileMenuTest, ReplacingAShortcutAsksAndEscapeOrCancelMakesNone) {
     // Escape, and the Cancel button, close the dialog and make nothing.
     HWND dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    ManagerDriver::PressKey(::GetDlgItem(dialog, TForm3::idEdit1), VK_ESCAPE);
+    ManagerDriver::PressKey(::GetDlgItem(dialog, TformDesktopShortcut::idEdit1), VK_ESCAPE);
     ASSERT_TRUE(Driver().WaitForHidden(dialog));
-    ManagerDriver::Click(::GetDlgItem(openDialog(), TForm3::idButtonCancel));
+    ManagerDriver::Click(::GetDlgItem(openDialog(), TformDesktopShortcut::idButtonCancel));
     ASSERT_TRUE(Driver().WaitForHidden(dialog));
     EXPECT_FALSE(FileExists(file));
 
@@ -190,7 +191,7 @@ TEST_F(ProfileMenuTest, ReplacingAShortcutAsksAndEscapeOrCancelMakesNone) {
         dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         const size_t before = Driver().StatusLines().size();
-        ManagerDriver::Click(::GetDlgItem(dialog, TForm3::idButtonCreate));
+        ManagerDriver::Click(::GetDlgItem(dialog, TformDesktopShortcut::idButtonCreate));
         HWND box = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(Driver().Process().Id())) != nullptr; }));
         EXPECT_EQ(MessageBoxText(box), L"There is a shortcut \"Tessarine - work\" on the desktop already. Replace it?");
@@ -291,7 +292,7 @@ TEST_F(ProfileMenuTest, ARenamedGenerationIsKeptAndTheDesktopShortcutFollows) {
     // A shortcut for autobackup-2 that the program made.
     HWND shortcutDialog = Driver().OpenShortcutDialog(L"autobackup-2");
     ASSERT_NE(shortcutDialog, nullptr);
-    ManagerDriver::PressKey(::GetDlgItem(shortcutDialog, TForm3::idEdit1), VK_RETURN);
+    ManagerDriver::PressKey(::GetDlgItem(shortcutDialog, TformDesktopShortcut::idEdit1), VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return FileExists(Desktop() + L"\\Tessarine - autobackup-2.lnk"); }));
 
     ManagerDriver::ChooseMenuItem(Driver().OpenProfileMenu(L"autobackup-2"), L'r');

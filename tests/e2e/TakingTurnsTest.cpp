@@ -283,15 +283,16 @@ TEST_F(TakingTurns, WindowsRestoreAndSwitchToAnotherProfile) {
         const std::vector<std::wstring> all = window.StatusLines();
         const std::vector<std::wstring> lines(all.begin() + static_cast<std::ptrdiff_t>(linesBefore), all.end());
         const std::wstring line = lines.back();
-        EXPECT_EQ(lines.size(), 1u) << "the window's restore wrote more than one line: " << Utf8FromWide(lines[0]);
         if (line == L"* Profile restored.") {
-            // The switch came after the window's restore and kept what it
-            // had restored.
+            // The window's restore kept the live files first; the switch
+            // came after it and kept what it had restored.
+            EXPECT_EQ(lines, (std::vector<std::wstring>{
+                                 L"* Tessarine's current files were kept in the profile \"before-switch\".", line}));
             EXPECT_EQ(windowMessage, L"");
             ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 2,
                                        All("home"));
         } else {
-            EXPECT_EQ(line, L"* Tessarine running! Nothing restored.");
+            EXPECT_EQ(lines, std::vector<std::wstring>{L"* Tessarine running! Nothing restored."});
             EXPECT_EQ(windowMessage, kDockRunning);
             ExpectOneDockAndWholeFiles(All("work"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1,
                                        All("live"));

@@ -60,8 +60,10 @@ constexpr int kMainWidening[] = {Id::idBtBackup, Id::idListBox1, Id::idRadioGrou
 constexpr int kMainAtEdge[] = {Id::idBtInfo};
 constexpr int kNameDialogWidening[] = {TForm1::idButton1};
 constexpr int kInfoWidening[] = {TForm2::idMemo1};
-constexpr int kShortcutDialogWidening[] = {TForm3::idEdit1,  TForm3::idHotKey1,     TForm3::idRadio0,      TForm3::idRadio1,
-                                           TForm3::idRadio2, TForm3::idRadioGroup1, TForm3::idLabelProfile};
+using ShortcutId = TformDesktopShortcut::ControlId;
+constexpr int kShortcutDialogWidening[] = {ShortcutId::idEdit1,  ShortcutId::idHotKey1,     ShortcutId::idRadio0,
+                                           ShortcutId::idRadio1, ShortcutId::idRadio2,      ShortcutId::idRadioGroup1,
+                                           ShortcutId::idLabelProfile};
 constexpr int kInfoAtEdge[] = {TForm2::idButton1};
 // Edit1 is placed by its label; see ExpectFieldBesideLabel.
 constexpr Placement kNameDialogControls[] = {
@@ -313,9 +315,7 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
         EXPECT_TRUE(SaveScreenBmp(rect, out + name + suffix + L".bmp"));
     };
 
-    HWND list = driver_->MainControl(Id::idListBox1);
-    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
-    ManagerDriver::ClickAndWait(driver_->MainControl(Id::idRadio2));
+    // The main window as it starts: nothing selected, "Dock Settings only".
     shoot(driver_->Main(), L"main-window");
     if (std::getenv("TPM_SCREENSHOT_MAIN_ONLY")) return;
 
@@ -343,6 +343,14 @@ TEST_F(WindowLayoutTest, DISABLED_SaveScreenshots) {
     ASSERT_NE(shortcut, nullptr);
     shoot(shortcut, L"shortcut-dialog");
     CloseWindow(shortcut);
+
+    // The window menu, as Alt+Space opens it, with "Back up at every log-in".
+    ::PostMessageW(driver_->Main(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    HWND windowMenu = driver_->WaitForMenu();
+    ASSERT_NE(windowMenu, nullptr);
+    shoot(driver_->Main(), L"window-menu", windowMenu);
+    ManagerDriver::PressKey(windowMenu, VK_ESCAPE);
+    ASSERT_TRUE(driver_->WaitForNoMenu());
 }
 }  // namespace
 
@@ -490,7 +498,7 @@ TEST_F(WindowLayoutTest, NoControlOverlapsAnotherOrLeavesTheWindow) {
     }
     HWND shortcut = driver_->OpenShortcutDialog(L"work");
     ASSERT_NE(shortcut, nullptr);
-    ExpectNoOverlaps(shortcut, TForm3::idRadioGroup1);
+    ExpectNoOverlaps(shortcut, TformDesktopShortcut::idRadioGroup1);
     CloseWindow(shortcut);
 }
 

@@ -29,20 +29,27 @@ enum class Call { Open, MoveOnto, MoveFrom, Delete, RemoveFolder, Shell };
 
 // One path that another program holds: calls of one kind on a path that
 // ends in pathEnd (a full path, or its end) fail with error, the next
-// `times` of them (-1: every one).
+// `times` of them (-1: every one). Each call on it, refused or not, takes
+// tryMs on the test's clock (a scanner that checks every open makes each
+// call slow).
 struct Hold {
     Call call;
     std::wstring pathEnd;
     DWORD error;
     int times;
+    DWORD tryMs = 0;
 };
 
 // The system's calls, but for the holds; every pause is counted, none slept.
+// The clock is the test's own: it moves by the pauses and by the held
+// calls' tryMs, and by nothing else.
 class HeldFiles {
 public:
     explicit HeldFiles(std::vector<Hold> holds) : holds_(std::move(holds)), calls_(Calls()) {}
 
     std::vector<DWORD> pauses;
+    static constexpr ULONGLONG kStartMs = 1'000'000;
+    ULONGLONG nowMs = kStartMs;
     int Tries(Call call) const { return tries_[static_cast<int>(call)]; }
     DWORD PausedMs() const {
         DWORD total = 0;
@@ -56,7 +63,9 @@ private:
         ++tries_[static_cast<int>(call)];
         const std::wstring_view text(path);
         for (Hold& hold : holds_) {
-            if (hold.call != call || !text.ends_with(hold.pathEnd) || hold.times == 0) continue;
+            if (hold.call != call || !text.ends_with(hold.pathEnd)) continue;
+            nowMs += hold.tryMs;
+            if (hold.times == 0) continue;
             if (hold.times > 0) --hold.times;
             ::SetLastError(hold.error);
             return true;
@@ -87,7 +96,11 @@ private:
             operation.fAnyOperationsAborted = error == ERROR_CANCELLED;
             return static_cast<int>(error);
         };
-        calls.pause = [this](DWORD ms) { pauses.push_back(ms); };
+        calls.now = [this] { return nowMs; };
+        calls.pause = [this](DWORD ms) {
+            pauses.push_back(ms);
+            nowMs += ms;
+        };
         return calls;
     }
 
@@ -202,15 +215,27 @@ void BackupNew(const TempDockFolder& folder, RecordingStatus& status) {
     BackupProfile(folder.Dock(), L"new", status);
 }
 void Delete(const TempDockFolder& folder, RecordingStatus& status) { DeleteProfile(folder.Dock(), L"work", status); }
+void AutomaticRun(const TempDockFolder& folder, RecordingStatus& status) {
+    QuietDock dock;
+    RunAutomaticBackup(folder.Dock(), dock, status);
+}
+
+// Every live file held for good by a scanner, each try taking tryMs, and
+// more holds besides; what a restore then says.
+std::vector<Hold> EveryLiveFileHeld(DWORD tryMs = 0, std::vector<Hold> more = {}) {
+    for (const wchar_t* file : {L"\\DockItems.xml", L"\\DockletsData.xml", L"\\Settings.xml"})
+        more.push_back({Call::MoveOnto, file, ERROR_ACCESS_DENIED, -1, tryMs});
+    return more;
+}
+const Lines kNoFileRestored = {Error(L"Restore of DockItems.xml failed!"),
+                               Error(L"Restore of DockletsData.xml failed!"),
+                               Error(L"Restore of Settings.xml failed!")};
 
 const BoundCase kBounds[] = {
     {"restore, every live file held by a scanner",
-     {{Call::MoveOnto, L"\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"\\Settings.xml", ERROR_ACCESS_DENIED, -1}},
+     EveryLiveFileHeld(),
      Restore,
-     {Error(L"Restore of DockItems.xml failed!"), Error(L"Restore of DockletsData.xml failed!"),
-      Error(L"Restore of Settings.xml failed!")}},
+     kNoFileRestored},
     {"restore, a saved file being written",
      {{Call::Open, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1}},
      Restore,
@@ -232,23 +257,39 @@ const BoundCase kBounds[] = {
      {Error(L"Could not delete profile!")}},
 };
 
-class HeldForGood : public testing::TestWithParam<BoundCase> {};
+// A dock folder with live files, the profile "work" and three generations
+// of the automatic run, on which a row of a table runs its operation with
+// its holds in place.
+class HeldOperation : public testing::TestWithParam<BoundCase> {
+protected:
+    HeldOperation() {
+        folder.WriteLiveFiles("live");
+        folder.WriteProfile(L"work", "saved");
+        folder.WriteGenerations({"one", "two", "three"});
+    }
+    // Runs the row's operation and checks that it reports as the row says;
+    // the holds stay in place until the test ends.
+    void RunOperation() {
+        const BoundCase& c = GetParam();
+        held.emplace(c.holds);
+        RecordingStatus status;
+        c.operation(folder, status);
+        EXPECT_EQ(status.lines, c.lines);
+    }
+    TempDockFolder folder;
+    std::optional<HeldFiles> held;
+};
+
+class HeldForGood : public HeldOperation {};
 
 TEST_P(HeldForGood, WaitsAtMostTheOperationsTimeThenReportsAsBefore) {
-    const BoundCase& c = GetParam();
-    TempDockFolder folder;
-    folder.WriteLiveFiles("live");
-    folder.WriteProfile(L"work", "saved");
     const Tree profilesBefore = TreeWithBytes(folder.Dock().Profiles());
-    HeldFiles held(c.holds);
-    RecordingStatus status;
-    c.operation(folder, status);
+    RunOperation();
 
-    EXPECT_EQ(status.lines, c.lines);
     // The clean-up of a temporary copy or folder nobody holds takes no pause.
-    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+    EXPECT_EQ(held->PausedMs(), kHeldFileWaitMs);
     EXPECT_EQ(TreeWithBytes(folder.Dock().Profiles()), profilesBefore);
-    if (c.operation != Restore) {
+    if (GetParam().operation != Restore) {
         EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));
     }
     EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
@@ -352,5 +393,144 @@ TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
     EXPECT_EQ(folder.ProfileTags(L"before-switch"), (std::vector<std::string>{"live", "live", "live"}));
     EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
     EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
+}
+// A scanner that checks every open makes each try slow: the time the tries
+// take counts too, so the operation still ends about four seconds after the
+// first refusal by the clock, and reports as before.
+const BoundCase kSlowTries[] = {
+    {"restore, every live file held, each try 150 ms",
+     EveryLiveFileHeld(150),
+     Restore,
+     kNoFileRestored},
+    {"backup over a profile, a saved file being read, each try 150 ms",
+     {{Call::MoveOnto, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1, 150}},
+     Backup,
+     {Error(L"Backup of Settings.xml failed!")}},
+    {"delete, the shell's delete refusing, each try 150 ms",
+     {{Call::Shell, L"work", ERROR_ACCESS_DENIED, -1, 150}},
+     Delete,
+     {Error(L"Could not delete profile!")}},
+    {"automatic run, a generation refused its rename, each try 150 ms",
+     {{Call::MoveFrom, L"\\autobackup-1", ERROR_ACCESS_DENIED, -1, 150}},
+     AutomaticRun,
+     {Error(L"Backup failed!")}},
+};
+
+class SlowTries : public HeldOperation {};
+
+TEST_P(SlowTries, TheOperationEndsOnTheClockCountingItsCalls) {
+    RunOperation();
+    EXPECT_LE(held->nowMs - HeldFiles::kStartMs, kHeldFileWaitMs + 500) << "pauses: " << held->pauses.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SlowTries, testing::ValuesIn(kSlowTries), NamedByWhat());
+
+// What a failed step leaves to take back or remove, several steps of it,
+// held for good too: all of that clean-up shares one short budget, which
+// the operation's own time being spent does not take away.
+const BoundCase kCleanUps[] = {
+    {"restore, every live file held and every temporary copy of ours too",
+     EveryLiveFileHeld(0, {{Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}}),
+     Restore,
+     kNoFileRestored},
+    {"backup over a profile, every saved file held and every temporary copy of ours too",
+     {{Call::MoveOnto, L"work\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveOnto, L"work\\Settings.xml", ERROR_ACCESS_DENIED, -1},
+      {Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}},
+     Backup,
+     {Error(L"Backup of DockItems.xml failed!"), Error(L"Backup of Settings.xml failed!")}},
+    {"automatic run, a generation refused, the undo of the rename before it and the new one's folder too",
+     {{Call::MoveFrom, L"\\autobackup-1", ERROR_ACCESS_DENIED, -1},
+      {Call::MoveFrom, L"\\~autobackup-old", ERROR_SHARING_VIOLATION, -1},
+      {Call::RemoveFolder, L"\\~autobackup-new", ERROR_SHARING_VIOLATION, -1}},
+     AutomaticRun,
+     {Error(L"Backup failed!")}},
+};
+
+class HeldCleanUps : public HeldOperation {};
+
+TEST_P(HeldCleanUps, ShareOneShortBudgetForTheWholeOperation) {
+    RunOperation();
+    EXPECT_EQ(held->PausedMs(), kHeldFileWaitMs + kCleanUpWaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldCleanUps, testing::ValuesIn(kCleanUps), NamedByWhat());
+
+// Nobody can hold a file that does not exist yet: a new temporary file of
+// ours refused with access denied is a folder that may not be written
+// (Windows' controlled folder access refuses exactly this). No wait, and
+// the red lines say so.
+struct RefusedCase {
+    const char* what;
+    void (*operation)(const TempDockFolder& folder, RecordingStatus& status);
+    const wchar_t* failed;  // the start of each file's red line
+    std::wstring (*refusedFolder)(const DockFolder& dock);
+};
+
+std::wstring WithoutSeparator(std::wstring folder) {
+    if (folder.ends_with(L'\\')) folder.pop_back();
+    return folder;
+}
+std::wstring ProfilesFolder(const DockFolder& dock) { return WithoutSeparator(dock.Profiles()); }
+std::wstring LiveFolder(const DockFolder& dock) { return WithoutSeparator(dock.Written()); }
+
+const RefusedCase kRefused[] = {
+    {"backup over a profile", Backup, L"Backup of ", ProfilesFolder},
+    {"backup under a new name", BackupNew, L"Backup of ", ProfilesFolder},
+    {"restore", Restore, L"Restore of ", LiveFolder},
+    {"automatic run", AutomaticRun, L"Backup of ", ProfilesFolder},
+};
+
+class WritingRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WritingRefused, FailsAtOnceAndSaysTheFolderMayNotBeWritten) {
+    const RefusedCase& c = GetParam();
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::Open, L".partial", ERROR_ACCESS_DENIED, -1}});
+    RecordingStatus status;
+    // An operation around it, as a caller that tells why in a box of its own
+    // has: the operations inside join it and it keeps their record.
+    const HeldFileWaits run;
+    c.operation(folder, status);
+    EXPECT_TRUE(run.WritingRefused());
+    EXPECT_FALSE(run.FileStayedHeld());
+
+    Lines expected;
+    for (const wchar_t* file : {L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"})
+        expected.push_back(Error(c.failed + std::wstring(file) + L" failed!"));
+    expected.push_back(
+        Error(L"Windows does not let this program write in the folder \"" + c.refusedFolder(folder.Dock()) + L"\"."));
+    EXPECT_EQ(status.lines, expected);
+    EXPECT_EQ(held.pauses, std::vector<DWORD>{});
+    EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WritingRefused, testing::ValuesIn(kRefused), NamedByWhat());
+
+// A scanner opens the fresh file the moment it is written, sharing all as
+// scanners do: our own brief open of it to flush it must not wait for it.
+TEST(HeldFiles, AFileOfOursOpenedAgainForAMomentLetsAScannerRead) {
+    TempDockFolder folder;
+    const std::wstring path = folder.Path() + L"fresh.lnk";
+    HeldFiles held({});
+    HANDLE scanner = INVALID_HANDLE_VALUE;
+    const bool written = WriteFileInPlace(
+        path,
+        [&](const std::wstring& temporary) {
+            WriteFileBytes(temporary, "fresh");
+            scanner = ::CreateFileW(temporary.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+            return scanner != INVALID_HANDLE_VALUE;
+        },
+        ExistingFile::Fail);
+    if (scanner != INVALID_HANDLE_VALUE) ::CloseHandle(scanner);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(held.pauses, std::vector<DWORD>{});
+    EXPECT_EQ(ReadFileBytes(path), std::optional<std::string>("fresh"));
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "profiles/Disk.h"
 #include "profiles/ProfileShortcuts.h"
 #include "support/CaseNames.h"
+#include "support/LockedFile.h"
 #include "support/RecordingStatus.h"
 #include "support/RestoreCommandPrinter.h"
 #include "support/ShellPlaces.h"
@@ -191,6 +192,76 @@ TEST_F(DesktopShortcuts, ThoseOfTheRenamedProfileFollowAndNoOthers) {
     EXPECT_EQ(Read(L"Tessarine - gaming"), SwitchTo(L"gaming", 2));
     EXPECT_EQ(Read(L"Not ours")->arguments, L"/restore \"work\"");
 }
+
+TEST_F(DesktopShortcuts, OneThatFollowsKeepsWhatTheUserSetOnIt) {
+    // The two ways a shortcut follows: under the prefilled name it is
+    // written anew beside itself, under the user's own name over itself.
+    // Each was made by the program and then changed by the user in its
+    // properties: another icon, key, working folder and comment. These are
+    // what Wine's link object keeps when it loads and saves a shortcut; it
+    // drops the window state and run as administrator, which Windows keeps.
+    const std::wstring userFolder = folder_.Path() + L"Desktop";
+    Make(SwitchTo(L"work", 0), L"Tessarine - work");
+    Make(SwitchTo(L"work", 1), L"Office");
+    const auto setByTheUser = [&](int scopeIndex, std::wstring comment) {
+        return Shortcut{Program(), SwitchArguments(L"work", scopeIndex), userFolder, L"C:\windows\regedit.exe", 2,
+                        MAKEWORD('J', HOTKEYF_CONTROL | HOTKEYF_SHIFT), std::move(comment)};
+    };
+    ASSERT_TRUE(WriteShortcut(setByTheUser(0, L"my settings"), ShortcutFile(desktop_, L"Tessarine - work")));
+    ASSERT_TRUE(WriteShortcut(setByTheUser(1, L"Switches Tessarine to the profile \"work\""),
+                              ShortcutFile(desktop_, L"Office")));
+    status.lines.clear();
+
+    EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 2);
+    EXPECT_EQ(status.lines, Lines{});
+    EXPECT_EQ(TreeListing(desktop_), (std::vector<std::wstring>{L"Office.lnk", L"Tessarine - job.lnk"}));
+    Shortcut renamed = setByTheUser(0, L"my settings");
+    renamed.arguments = SwitchArguments(L"job", 0);
+    EXPECT_EQ(Read(L"Tessarine - job"), renamed);
+    // Our own comment names the new profile.
+    Shortcut office = setByTheUser(1, L"Switches Tessarine to the profile \"job\"");
+    office.arguments = SwitchArguments(L"job", 1);
+    EXPECT_EQ(Read(L"Office"), office);
+}
+
+// A shortcut the link object cannot read may be one of ours: it is named,
+// changes nothing, and the others still follow.
+struct UnreadableCase {
+    const char* what;
+    const wchar_t* name;
+    bool held;  // a shortcut of ours that another program holds without sharing
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"damaged, under the prefilled name", L"Tessarine - work", false},
+    {"damaged, under another name", L"Office", false},
+    {"held by another program", L"Office", true},
+};
+
+class UnreadableShortcut : public DesktopShortcuts, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableShortcut, IsNamedInARedLineAndLeftAsItIs) {
+    const UnreadableCase& c = GetParam();
+    const std::wstring file = ShortcutFile(desktop_, c.name);
+    if (c.held)
+        Make(SwitchTo(L"work", 2), c.name);
+    else
+        WriteFileBytes(file, "not a shortcut at all");
+    const auto before = ReadFileBytes(file);
+    Make(SwitchTo(L"work", 1), L"Other");
+    status.lines.clear();
+    {
+        std::optional<LockedFile> holder;
+        if (c.held) holder.emplace(file, Holder::Dock);
+        EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 1);
+    }
+    EXPECT_EQ(status.lines, Lines{Error(L"Desktop shortcut " + Quoted(c.name) +
+                                        L" could not be checked and may still switch to \"work\"!")});
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(Read(L"Other"), SwitchTo(L"job", 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableShortcut, testing::ValuesIn(kUnreadableCases), NamedByWhat());
 
 TEST_F(DesktopShortcuts, APrefilledNameThatIsTakenKeepsTheOldName) {
     Make(SwitchTo(L"work", 2), L"Tessarine - work");

@@ -57,6 +57,7 @@ const std::string kAllTags[] = {kLive, kSaved, kGeneration[1], kGeneration[2], k
 constexpr wchar_t kNewName[] = L"fresh";
 constexpr wchar_t kSavedName[] = L"saved";
 constexpr wchar_t kTrash[] = L"~autobackup-old";
+constexpr wchar_t kKeptLine[] = L"* Tessarine's current files were kept in the profile \"before-switch\".";
 
 enum class Operation { BackupToNewName, BackupOverExisting, Restore, Automatic };
 
@@ -311,7 +312,10 @@ protected:
             EndDocksIn(Path());
             automatic_.reset();
             if (driver_) {
-                const std::vector<std::wstring> lines = driver_->StatusLinesSince(linesBefore);
+                std::vector<std::wstring> lines = driver_->StatusLinesSince(linesBefore);
+                // A restore that keeps the live files first says so before.
+                if (Kind() == Operation::Restore && !lines.empty() && lines.front() == kKeptLine)
+                    lines.erase(lines.begin());
                 EXPECT_EQ(lines.empty() ? L"" : lines.front(), L"* " + SucceededLine());
             }
             return took;
@@ -334,9 +338,16 @@ protected:
     void ExpectEveryFileWhole(bool settled) {
         const std::set<std::wstring> listed = ListedNow(folder_.Dock());
         const std::set<std::wstring> known{kSavedName, kNewName, GenerationName(1), GenerationName(2),
-                                           GenerationName(3)};
+                                           GenerationName(3), std::wstring(kBeforeSwitchName)};
         for (const std::wstring& name : listed) {
             if (!known.count(name)) ADD_FAILURE() << "listed: " << Utf8FromWide(name);
+        }
+        // A restore keeps the live files first, never half: each file whole,
+        // as the live one was (a restore cut off between its renames and
+        // run again keeps some of each).
+        if (listed.count(std::wstring(kBeforeSwitchName))) {
+            EXPECT_EQ(Kind(), Operation::Restore) << "a profile appeared";
+            sets_.ExpectFolder(Profile(std::wstring(kBeforeSwitchName)), {kLive, kSaved}, false);
         }
         if (listed.count(kNewName)) {
             EXPECT_EQ(Kind(), Operation::BackupToNewName) << "a profile appeared";

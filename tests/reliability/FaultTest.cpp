@@ -41,6 +41,12 @@ void SetReadOnly(const std::wstring& path, bool readOnly) {
     ::SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
 }
 
+const std::wstring kKeptLine = L"* Tessarine's current files were kept in the profile \"before-switch\".";
+std::wstring NotKeptLine(const std::wstring& profile) {
+    return L"* The profile \"" + profile + L"\" was not restored, because Tessarine's current files could not be kept "
+           L"in the profile \"before-switch\" first.";
+}
+
 bool Contains(const Lines& lines, const std::wstring& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -93,6 +99,12 @@ protected:
     static void Allow(AllowedChanges& allowed, const std::wstring& prefix, const Files& files) {
         for (const auto& [file, bytes] : files) allowed.newContent[prefix + file] = bytes;
     }
+    // What a restore through the window keeps first: the live files, in a
+    // new "before-switch".
+    static void AllowKept(AllowedChanges& allowed, const Files& live) {
+        allowed.newContent[L"profiles\\before-switch\\"] = "";
+        Allow(allowed, L"profiles\\before-switch\\", live);
+    }
     // Three generations of automatic backups, tagged after their number.
     void WriteGenerations() const {
         folder_->WriteGenerations({"generation 1", "generation 2", "generation 3"});
@@ -110,7 +122,9 @@ protected:
     std::unique_ptr<ManagerDriver> driver_;
 };
 
-TEST_F(Faults, LockedLiveFileFailsBackupAndRestoreOfThatFileOnly) {
+// The restore keeps the live files first: the locked one stops it before it
+// copies anything.
+TEST_F(Faults, LockedLiveFileFailsBackupOfThatFileOnlyAndTheRestoreAltogether) {
     ManagerDriver& driver = Start();
     const Tree before = DockTree();
     {
@@ -121,9 +135,10 @@ TEST_F(Faults, LockedLiveFileFailsBackupAndRestoreOfThatFileOnly) {
         EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!", L"* 1 Backups loaded."}));
         from = driver.StatusLines().size();
         RestoreThroughWindow(driver, L"work", 2);
-        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockItems.xml failed!"}));
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!", NotKeptLine(L"work")}));
     }
-    // The two free files went into the profile and came back unchanged.
+    // The two free files went into the profile; the live files are as they
+    // were.
     AllowedChanges allowed;
     Files freeFiles = SetOf("live");
     freeFiles.erase(L"DockItems.xml");
@@ -160,11 +175,12 @@ TEST_F(Faults, ReadOnlyLiveFileIsNotOverwrittenAndDoesNotSpoilLaterBackups) {
     ++Tried().faultsInjected;
     size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"work", 2);
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of Settings.xml failed!"}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{kKeptLine, L"* Restore of Settings.xml failed!"}));
     AllowedChanges allowed;
     Files restored = SetOf("work");
     restored.erase(L"Settings.xml");
     Allow(allowed, L"", restored);
+    AllowKept(allowed, SetOf("live"));
     ExpectOldOrNew(before, DockTree(), allowed);
 
     // Backed up twice under one name: the copy of a read-only file must not
@@ -175,13 +191,14 @@ TEST_F(Faults, ReadOnlyLiveFileIsNotOverwrittenAndDoesNotSpoilLaterBackups) {
         SetReadOnly(Live(L"Settings.xml"), true);
         from = driver.StatusLines().size();
         BackupThroughWindow(driver, L"ro");
-        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"ro\" succeeded.", L"* 2 Backups loaded."})) << tag;
+        // "work", "ro" and the "before-switch" the restore kept.
+        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup \"ro\" succeeded.", L"* 3 Backups loaded."})) << tag;
         for (const auto& [file, bytes] : SetOf(tag))
             EXPECT_EQ(ReadFileBytes(Profiles() + L"ro\\" + file), bytes) << tag;
     }
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"ro");
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 1 Backups loaded."}));
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* 1 profile deleted", L"* 2 Backups loaded."}));
     EXPECT_FALSE(FolderExists(Profiles() + L"ro"));
     SetReadOnly(Live(L"Settings.xml"), false);
 }
@@ -208,12 +225,13 @@ TEST_F(Faults, ProfileLackingAFileRestoresTheRestAndSaysWhatFailed) {
     const Tree before = DockTree();
     const size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"partial", 2);
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockletsData.xml failed!"}))
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{kKeptLine, L"* Restore of DockletsData.xml failed!"}))
         << "no success line when a file could not be restored";
     AllowedChanges allowed;
     Files restored = SetOf("partial");
     restored.erase(L"DockletsData.xml");
     Allow(allowed, L"", restored);
+    AllowKept(allowed, SetOf("live"));
     ExpectOldOrNew(before, DockTree(), allowed);
 }
 
@@ -244,9 +262,11 @@ TEST_P(ProfilesFolderGone, WhileListedRestoreAndDeleteFailAndTouchNothing) {
 
     size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"alpha", 2);
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockItems.xml failed!",
-                                               L"* Restore of DockletsData.xml failed!",
-                                               L"* Restore of Settings.xml failed!"}));
+    // The live files cannot be kept in a profiles folder that is gone, so
+    // nothing is restored either.
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!",
+                                               L"* Backup of DockletsData.xml failed!",
+                                               L"* Backup of Settings.xml failed!", NotKeptLine(L"alpha")}));
     ExpectNoWindowButTheMain();
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"work");
@@ -295,19 +315,24 @@ TEST_F(FullDisk, BackupAndRestoreLeaveNoFileHalfWritten) {
     Allow(allowed, L"profiles\\work\\", small);  // may have fitted
     ExpectOldOrNew(before, DockTree(), allowed);
 
+    // Small live files, which the restore keeps first in the room left, so
+    // that the restore itself runs out of it.
+    folder_->WriteLiveFiles("live");
     before = DockTree();
     ASSERT_TRUE(disk_.FillLeaving(kLeave, kBig.size()));
     ++Tried().faultsInjected;
     from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"big", 2);
     lines = driver.StatusLinesSince(from);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), L"* Restore of DockItems.xml failed!");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kKeptLine);
+    EXPECT_EQ(lines[1], L"* Restore of DockItems.xml failed!");
     EXPECT_FALSE(Contains(lines, L"* Profile restored."));
     allowed = {};
     small = SetOf("big");
     small.erase(L"DockItems.xml");
     Allow(allowed, L"", small);
+    AllowKept(allowed, SetOf("live"));
     ExpectOldOrNew(before, DockTree(), allowed);
 }
 

@@ -145,7 +145,7 @@ HWND ManagerDriver::OpenShortcutDialog(const std::wstring& profile) {
     HWND menu = OpenProfileMenu(profile);
     if (!menu) return nullptr;
     ChooseMenuItem(menu, L's');
-    return WaitForVisible(L"TForm3");
+    return WaitForVisible(L"TformDesktopShortcut");
 }
 
 bool ManagerDriver::WaitForPostedMessages() const {
