@@ -30,7 +30,7 @@ void TellWritingRefused(std::wstring_view folder, StatusSink& status) {
 }  // namespace
 
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing) {
+                       MissingLiveFile missing, KeepFailures* failures) {
     bool allCopied = true;
     bool writingRefused = false;
     for (auto file : kProfileFileSet) {
@@ -38,6 +38,7 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
         if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
         StagedCopy copy(live, folder + std::wstring(file));
         if (copy.Commit()) continue;
+        NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
         allCopied = false;
         writingRefused = writingRefused || copy.WritingRefused();
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "profiles/DockFolder.h"
+#include "profiles/KeepFailure.h"
 #include "profiles/StatusSink.h"
 
 // Which files a restore puts back: Settings.xml, and DockItems.xml with
@@ -74,9 +75,10 @@ enum class MissingLiveFile { Fails, LeftOut };
 
 // Copies the three live files into folder (ending in a separator), each
 // safely; writes "Backup of <file> failed!" for each copy that fails and goes
-// on. True when all three were copied, or left out as missing.
+// on. True when all three were copied, or left out as missing. Each copy
+// that fails is noted in failures too, where the caller gives them.
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing = MissingLiveFile::Fails);
+                       MissingLiveFile missing = MissingLiveFile::Fails, KeepFailures* failures = nullptr);
 
 // Backup "name" succeeded.
 std::wstring BackupSucceededText(std::wstring_view name);

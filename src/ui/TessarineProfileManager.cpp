@@ -147,8 +147,18 @@ void TformManager::FormCreate() {
     if (IsAutoMode(app.Arguments())) {
         // Auto mode: no window at all, only message boxes. The quit is posted
         // whatever happens, or the program would stay on unseen.
-        GuardHandler([&] { RunAutomaticBackup(dock_, systemDock_, *this); });
-        app.Terminate();
+        AutomaticBackupResult result;
+        bool ended = false;
+        GuardHandler([&] {
+            result = RunAutomaticBackup(dock_, systemDock_, *this);
+            ended = true;
+        });
+        // A backup that could not be kept is told here, once the dock has
+        // started and the folder's turn is over: nobody looks at the status
+        // pane of a run at log-in, which is never shown.
+        if (const std::wstring text = result.MessageText(); !text.empty())
+            GuardHandler([&] { app.ShowMessageInFront(text); });
+        app.Terminate(ended ? result.ExitCode() : kBackupIncompleteExitCode);
         return;
     }
     if (const auto command = RestoreCommandOf(app.Arguments())) {

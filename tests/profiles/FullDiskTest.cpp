@@ -13,6 +13,7 @@
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
+#include "support/KeepFailurePrinter.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -148,7 +149,11 @@ TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     FillLeaving(48 * 1024, kNewBig.size());
     RecordingStatus status;
     CountingDock control;
-    RunAutomaticBackup(dock, control, status);
+    const AutomaticBackupResult result = RunAutomaticBackup(dock, control, status);
+    // A full disk is told as such, also where the write only wrote less
+    // than it was given and left no error.
+    EXPECT_EQ(result.failures.All(), (std::vector<KeepFailure>{{KeepFailure::Step::FileNotCopied,
+                                                                dock.LiveFile(L"DockItems.xml"), ERROR_DISK_FULL}}));
     ASSERT_FALSE(status.lines.empty());
     EXPECT_EQ(status.lines.front(), Error(L"Backup of DockItems.xml failed!"));
     EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Success(L"Backup \"autobackup-1\" succeeded.")), 0);
