@@ -1,6 +1,7 @@
 #pragma once
 // Reading the list of profiles from disk.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profiles/DockFolder.h"
@@ -25,6 +26,16 @@ public:
 // per-user copy's first) as ListSubfolders finds them, each name once, less
 // the program's own working folders.
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
+
+// Whether profiles (a "profiles" folder, ending in a separator) holds the
+// profile name, found as the list finds it: a plain look at the path would
+// take a name like "aux" for the device.
+bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
+
+// The "profiles" folders that hold the profile name, the program folder's
+// first: an operation on a name kept in both begins where it may be refused
+// (no rights there), and a refusal then leaves the per-user copy as it was.
+std::vector<std::wstring> FoldersHolding(const DockFolder& dock, std::wstring_view name);
 
 // Whether the list shows a profile of this name, in any case: Windows finds
 // its folder by either.
