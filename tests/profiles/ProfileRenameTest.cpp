@@ -391,6 +391,45 @@ TEST_P(UndoRefused, IsToldNamingBothFoldersAndTheNextStartTakesTheRenameBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UndoRefused, testing::ValuesIn(kUndoRefused), NamedByWhat());
 
+// The start cannot always take a cut-off rename back: then it finishes it,
+// and where neither is let through, a later start does one or the other.
+struct StartRefusedCase {
+    const char* what;
+    bool (*refusedAtFirstStart)(std::wstring_view from);
+    const wchar_t* kept;
+};
+
+const StartRefusedCase kStartRefused[] = {
+    {"taking it back: the start finishes it",
+     [](std::wstring_view from) {
+         return from.find(L"VirtualStore") == std::wstring_view::npos && from.ends_with(L"\\renamed");
+     },
+     L"renamed"},
+    {"both ways: a later start takes it back", [](std::wstring_view) { return true; }, L"both"},
+};
+
+class StartRefused : public testing::TestWithParam<StartRefusedCase> {};
+
+TEST_P(StartRefused, TheProfileEndsUnderOneName) {
+    const StartRefusedCase& c = GetParam();
+    RenameScene scene(Place::BothFolders);
+    const std::vector<Tree> before = scene.Trees();
+    {
+        // Cut after the program folder's rename.
+        const DiskFaults cut(1, nullptr);
+        RecordingStatus status;
+        RenameProfile(scene.Dock(), L"both", L"renamed", {}, status);
+    }
+    {
+        const DiskFaults refusing(std::nullopt, c.refusedAtFirstStart);
+        RemoveLeftoverCopies(scene.Dock());
+    }
+    RemoveLeftoverCopies(scene.Dock());
+    ExpectWholeUnder(scene, before, L"both", c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartRefused, testing::ValuesIn(kStartRefused), NamedByWhat());
+
 TEST(CutOffRename, WaitsForAStartThatHasTheFoldersTurn) {
     RenameScene scene(Place::OneFolder);
     const std::vector<Tree> before = scene.Trees();
