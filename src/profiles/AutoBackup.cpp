@@ -15,6 +15,7 @@
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/RenameJournal.h"
 #include "profiles/RunTimeError.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/FileNames.h"
 #include "common/Text.h"
@@ -63,6 +64,23 @@ std::vector<std::wstring> ListedProfiles(const DockFolder& dock) {
     std::vector<std::wstring> names;
     for (ListedProfile& profile : ListedProfilesWithTimes(dock)) names.push_back(std::move(profile.name));
     return names;
+}
+
+bool HoldsProfile(const std::wstring& profiles, std::wstring_view name) {
+    bool found = false;
+    ForEachEntry(profiles, [&](const FolderEntry& entry) {
+        found = entry.IsFolder() && SameFileName(entry.name, name);
+        return !found;
+    });
+    return found;
+}
+
+std::vector<std::wstring> FoldersHolding(const DockFolder& dock, std::wstring_view name) {
+    const std::vector<std::wstring> folders = dock.AllProfiles();
+    std::vector<std::wstring> holding;
+    std::copy_if(folders.rbegin(), folders.rend(), std::back_inserter(holding),
+                 [&](const std::wstring& profiles) { return HoldsProfile(profiles, name); });
+    return holding;
 }
 
 bool IsListedProfile(const DockFolder& dock, std::wstring_view name) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profiles/DockFolder.h"
@@ -38,6 +39,16 @@ std::vector<ListedProfile> ListedProfilesWithTimes(const DockFolder& dock);
 
 // The names alone of ListedProfilesWithTimes.
 std::vector<std::wstring> ListedProfiles(const DockFolder& dock);
+
+// Whether profiles (a "profiles" folder, ending in a separator) holds the
+// profile name, found as the list finds it: a plain look at the path would
+// take a name like "aux" for the device.
+bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
+
+// The "profiles" folders that hold the profile name, the program folder's
+// first: an operation on a name kept in both begins where it may be refused
+// (no rights there), and a refusal then leaves the per-user copy as it was.
+std::vector<std::wstring> FoldersHolding(const DockFolder& dock, std::wstring_view name);
 
 // Whether the list shows a profile of this name, in any case: Windows finds
 // its folder by either.

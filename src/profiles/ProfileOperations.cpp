@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
+#include "profiles/WholeRename.h"
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
@@ -100,31 +103,16 @@ bool RemoveProfileFolder(const DockFolder& dock, const std::wstring& folder, std
     return IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder);
 }
 
-// A name may be kept in the per-user copy and in the program folder. The
-// program folder's copy goes first: it is the one that may be refused (no
-// rights there), and then the per-user copy stays too, so the profile stays
-// whole and listed as it was.
+// A name may be kept in the per-user copy and in the program folder. When
+// the program folder's copy is refused, the per-user copy stays too, so the
+// profile stays whole and listed as it was.
 bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
-    const std::vector<std::wstring> folders = dock.AllProfiles();
-    if (folders.size() == 1) return RemoveProfileFolder(dock, folders.front() + std::wstring(name), name);
-    bool removed = false;
-    for (auto profiles = folders.rbegin(); profiles != folders.rend(); ++profiles) {
-        if (!HoldsProfile(*profiles, name)) continue;
-        if (!RemoveProfileFolder(dock, *profiles + std::wstring(name), name)) return false;
-        removed = true;
-    }
-    return removed;
+    const std::vector<std::wstring> folders = FoldersHolding(dock, name);
+    return !folders.empty() && std::all_of(folders.begin(), folders.end(), [&](const std::wstring& profiles) {
+        return RemoveProfileFolder(dock, profiles + std::wstring(name), name);
+    });
 }
 }  // namespace
-
-bool HoldsProfile(const std::wstring& profiles, std::wstring_view name) {
-    bool found = false;
-    ForEachEntry(profiles, [&](const FolderEntry& entry) {
-        found = entry.IsFolder() && SameFileName(entry.name, name);
-        return !found;
-    });
-    return found;
-}
 
 std::wstring ProfileFolderToOpen(const DockFolder& dock, std::wstring_view name) {
     const std::vector<std::wstring> folders = dock.AllProfiles();
@@ -209,7 +197,11 @@ void RemoveLeftoverCopies(const DockFolder& dock) {
     // beside the dock's files, in the per-user copy when there is one;
     // earlier versions of the program wrote into the program folder.
     if (const FolderTurn turn(dock.Program(), 0); turn) {
-        RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
+        SettleCutOffRename(dock);
+        // The rename's record too, when a cut came while it was written.
+        constexpr std::wstring_view kWrittenBeside[] = {kProfileFileSet[0], kProfileFileSet[1], kProfileFileSet[2],
+                                                        kRenameRecordName};
+        RemoveTemporaryCopies(dock.Written(), kWrittenBeside);
         if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
     }
 }

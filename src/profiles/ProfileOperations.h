@@ -32,11 +32,6 @@ RestoreScope RestoreScopeOfIndex(int index);
 // DockFolder::SavedFile, which reaches them the same way.
 std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name);
 
-// Whether profiles (a "profiles" folder, ending in a separator) holds the
-// profile name, found as the list finds it: a plain look at the path would
-// take a name like "aux" for the device.
-bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
-
 // The folder that holds the files of the profile name, as Explorer should
 // show it: the per-user copy's where the profile is there, else the program
 // folder's.
@@ -57,9 +52,11 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 // when every file of the scope was restored.
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
-// Removes the temporary copies of ours that a restore cut off by a crash left
-// beside the live files. Done when the program starts; skipped while another
-// run of the program works on the folder, whose copies they may be.
+// Clears what a crash left half done, before the list is read: a rename in
+// the "profiles" folders is put under one name (SettleCutOffRename), and the
+// temporary copies of ours that a cut-off restore left beside the live files
+// go. Done when the program starts; skipped while another run of the program
+// works on the folder, whose work they may be: a later start does it.
 void RemoveLeftoverCopies(const DockFolder& dock);
 
 // Removes the profile folder name with everything in it, from every

@@ -295,6 +295,9 @@ void TformManager::RenameClick() {
     InFolderTurn(dock_, *this, [&] {
         renamed = RenameProfile(dock_, name, newName, {UserDesktopFolder(), program_}, *this);
     });
+    // A rename that failed may have been taken back, or left for the next
+    // start to put right: the list shows what the folders hold now.
+    if (renamed == RenameResult::Failed) ReplaceProfiles(ListedProfiles(dock_));
     if (renamed != RenameResult::Renamed) return;
     // The list shows the new name, selected as the old one was.
     ListProfilesSelecting(newName);
