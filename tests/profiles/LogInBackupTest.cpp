@@ -261,6 +261,8 @@ struct PlaceCase {
     const wchar_t* listKey;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.what; }
+
 const PlaceCase kPlaceCases[] = {
     {"your Startup folder", LogInPlace::UserStartupFolder, L"Backup row.lnk", &StartupFolders::user, nullptr, 0,
      HKEY_CURRENT_USER, L"StartupFolder"},
