@@ -190,20 +190,22 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
     }
 }
 
+void ClearCutOffWork(const DockFolder& dock) {
+    SettleCutOffRename(dock);
+    // Restores write beside the dock's files, in the per-user copy when there
+    // is one; earlier versions of the program wrote into the program folder.
+    // The rename's record too, when a cut came while it was written.
+    constexpr std::wstring_view kWrittenBeside[] = {kProfileFileSet[0], kProfileFileSet[1], kProfileFileSet[2],
+                                                    kRenameRecordName};
+    RemoveTemporaryCopies(dock.Written(), kWrittenBeside);
+    if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+}
+
 void RemoveLeftoverCopies(const DockFolder& dock) {
     // Copies that a restore of another run has staged and not yet put in
     // place look the same as a crash's: they are left while another run
-    // works on the folder. A start does not wait for it. Restores write
-    // beside the dock's files, in the per-user copy when there is one;
-    // earlier versions of the program wrote into the program folder.
-    if (const FolderTurn turn(dock.Program(), 0); turn) {
-        SettleCutOffRename(dock);
-        // The rename's record too, when a cut came while it was written.
-        constexpr std::wstring_view kWrittenBeside[] = {kProfileFileSet[0], kProfileFileSet[1], kProfileFileSet[2],
-                                                        kRenameRecordName};
-        RemoveTemporaryCopies(dock.Written(), kWrittenBeside);
-        if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
-    }
+    // works on the folder. A start does not wait for it.
+    if (const FolderTurn turn(dock.Program(), 0); turn) ClearCutOffWork(dock);
 }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {

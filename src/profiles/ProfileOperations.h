@@ -58,6 +58,8 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 // go. Done when the program starts; skipped while another run of the program
 // works on the folder, whose work they may be: a later start does it.
 void RemoveLeftoverCopies(const DockFolder& dock);
+// The same, for a caller that has the folder's turn already.
+void ClearCutOffWork(const DockFolder& dock);
 
 // Removes the profile folder name with everything in it, from every
 // "profiles" folder that holds it; when one cannot be removed, the per-user

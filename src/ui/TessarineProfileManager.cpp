@@ -137,9 +137,8 @@ TformManager::~TformManager() = default;
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
 void TformManager::FormCreate() {
-    // A restore cut off by a crash may have left its temporary copies beside
-    // the dock's files, or its keep half made.
-    RemoveRestoreLeftovers(dock_);
+    // A crash may have cut off a rename, a restore or its keep.
+    ClearLeftoversAtStart(dock_);
     StepEnded("leftovers");
     statusLog_.Attach(Control(Id::idRichEdit1));
 
