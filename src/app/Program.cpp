@@ -23,10 +23,15 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     GuardHandler([&] { formManager.Create(); });
     app.SetMainWindow(&formManager);
     StepEnded("main window");
-    GuardHandler([&] { form1.Create(); });
-    StepEnded("name dialog");
-    GuardHandler([&] { form2.Create(); });
-    StepEnded("info window");
+    // Only a run that shows the window can show the dialogs: "/auto" and
+    // "/restore" have done their work while the main window was created and
+    // end now, without making two windows that nothing would show.
+    if (app.showMainWindow) {
+        GuardHandler([&] { form1.Create(); });
+        StepEnded("name dialog");
+        GuardHandler([&] { form2.Create(); });
+        StepEnded("info window");
+    }
 
     // 0 but after a "/restore" that failed, whose code tells a script why.
     const int exitCode = app.Run(showCommand);

@@ -5,3 +5,7 @@
 #include <string>
 
 std::wstring WindowText(HWND window);
+
+// The text of a list box's item: a name the list shows. Empty for an index
+// it does not have.
+std::wstring ListItemText(HWND list, int index);

@@ -10,10 +10,12 @@
 
 #include "common/FileNames.h"
 #include "common/StartSteps.h"
+#include "common/Text.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
+#include "profiles/RenameJournal.h"
 #include "profiles/RunTimeError.h"
 
 namespace {
@@ -25,6 +27,30 @@ bool IsDockFileOrCopy(std::wstring_view name) {
     return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(), [&](std::wstring_view file) {
         return SameFileName(name, file) || IsTemporaryCopyOf(name, file);
     });
+}
+
+// The "profiles" folder where generations are written, as the user finds it
+// in Explorer: without the trailing separator.
+std::wstring ProfilesFolder(const DockFolder& dock) {
+    const std::wstring profiles = dock.Profiles();
+    return profiles.substr(0, profiles.size() - 1);
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Makes folder unless it exists. When no folder stands there afterwards,
+// notes step on named with the error of the making, taken before the look
+// that finds it missing sets an error of its own.
+bool MakeFolder(const std::wstring& folder, KeepFailures* failures, KeepFailure::Step step,
+                const std::wstring& named) {
+    CreateFolder(folder);
+    const DWORD error = ::GetLastError();
+    if (IsFolder(folder)) return true;
+    if (failures) failures->Add({step, named, error});
+    return false;
 }
 
 constexpr GenerationRow kAutomaticRow{kNewestGeneration, kAutomaticGenerationNames[1], kAutomaticGenerationNames[2],
@@ -98,13 +124,14 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
 // row of one the first generation makes way into the trash. When a step
 // fails, the renames done are taken back and every generation stays where
 // it was.
-bool ShiftGenerations(const Generations& folders) {
+bool ShiftGenerations(const Generations& folders, KeepFailures* failures) {
     const bool hasFirst = Exists(folders.first);
     const bool hasSecond = Exists(folders.second);
     if (hasSecond && !hasFirst) {
         CreateFolder(folders.copy);
         SetHidden(folders.copy, true);
         if (!CopyFolderSafely(folders.second, folders.copy)) {
+            NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.second, folders.copy);
             const CleanUpTries cleanUp;
             RemoveFolderTree(folders.copy);
             return false;
@@ -116,21 +143,29 @@ bool ShiftGenerations(const Generations& folders) {
     // off in between, the list still leaves the working folder out by its
     // name, and no generation is ever left hidden.
     RenameJournal journal;
+    // The user is told of the generation a failed rename meant to move, never
+    // of a working folder of ours, whose name they do not know.
+    const auto move = [&](const std::wstring& from, const std::wstring& to, const std::wstring& generation) {
+        if (journal.Move(from, to)) return true;
+        NoteLastError(failures, KeepFailure::Step::FolderNotRenamed, generation);
+        return false;
+    };
     bool shifted = true;
     if (hasSecond) {
         if (Exists(folders.third)) {
-            shifted = journal.Move(folders.third, folders.trash);
+            shifted = move(folders.third, folders.trash, folders.third);
             if (shifted) SetHidden(folders.trash, true);
         }
         if (!hasFirst) SetHidden(folders.copy, false);
-        shifted = shifted && journal.Move(hasFirst ? folders.second : folders.copy, folders.third);
+        shifted = shifted && move(hasFirst ? folders.second : folders.copy, folders.third,
+                                  hasFirst ? folders.second : folders.third);
     }
     if (hasFirst) {
-        shifted = shifted && journal.Move(folders.first, folders.AfterFirst());
+        shifted = shifted && move(folders.first, folders.AfterFirst(), folders.first);
         if (shifted && folders.second.empty()) SetHidden(folders.trash, true);
     }
     SetHidden(folders.staging, false);
-    shifted = shifted && journal.Move(folders.staging, folders.first);
+    shifted = shifted && move(folders.staging, folders.first, folders.first);
     if (!shifted) {
         journal.Undo();
         SetHidden(folders.Oldest(), false);
@@ -148,13 +183,15 @@ void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row) {
 }
 
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
-                      const std::function<bool(const std::wstring& folder)>& fill) {
+                      const std::function<bool(const std::wstring& folder)>& fill, KeepFailures* failures) {
     const Generations folders(dock, row);
     CleanUpAfterEarlierRun(folders);
     // The new generation is written beside the others, hidden, and takes
     // its place only once all its files are complete: a failed copy (disk
     // full, a locked live file) then costs no generation.
-    CreateFolder(folders.staging);
+    // The staging folder is ours and hidden: the user hears of the folder
+    // it could not be made in.
+    MakeFolder(folders.staging, failures, KeepFailure::Step::NothingWritten, ProfilesFolder(dock));
     SetHidden(folders.staging, true);
     bool renewed = false;
     if (fill(folders.staging + L'\\')) {
@@ -163,7 +200,9 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
         // so that the rotation never ages it out.
         const bool othersCopied =
             !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
-        renewed = othersCopied && ShiftGenerations(folders);
+        if (!othersCopied)
+            NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.first, folders.staging);
+        renewed = othersCopied && ShiftGenerations(folders, failures);
     }
     if (Exists(folders.staging)) {
         const CleanUpTries cleanUp;
@@ -173,39 +212,70 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
 }
 
 namespace {
-void RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
+AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, StatusSink& status) {
+    AutomaticBackupResult result;
     const HeldFileWaits waits;
     StepEnded("folder turn");
     const bool dockRunning = control.IsDockRunning();
     StepEnded("dock check");
     if (dockRunning) {
         status.ShowMessage(L"Tessarine is currently running. Please close it, then try again!");
-        return;
+        return result;
     }
+    result.tried = true;
     try {
-        CreateFolder(dock.Profiles());
+        const std::wstring profiles = ProfilesFolder(dock);
+        MakeFolder(profiles, &result.failures, KeepFailure::Step::FolderNotMade, profiles);
         // A live file that could not be copied has its own red line already.
         bool filled = false;
-        const bool renewed = RenewGenerations(dock, kAutomaticRow, [&](const std::wstring& folder) {
-            filled = CopyLiveFilesInto(dock, folder, status);
-            return filled;
-        });
+        result.kept = RenewGenerations(
+            dock, kAutomaticRow,
+            [&](const std::wstring& folder) {
+                filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::Fails, &result.failures);
+                return filled;
+            },
+            &result.failures);
         StepEnded("generations renewed");
-        if (renewed)
+        if (result.kept)
             status.StatusSuccess(BackupSucceededText(kNewestGeneration));
         else if (filled)
             status.StatusError(L"Backup failed!");
     } catch (...) {
+        result.kept = false;
+        result.runTimeErrorShown = true;
         ShowRunTimeError(status);
         status.StatusError(L"Backup failed!");
     }
     control.StartDock();
     StepEnded("dock started");
+    for (std::wstring_view generation : kAutomaticGenerationNames)
+        if (IsFolder(dock.Profile(generation))) result.generations.emplace_back(generation);
+    return result;
 }
 }  // namespace
 
-void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations) {
+    std::wstring text = L"The automatic backup could not keep Tessarine's configuration:";
+    for (const KeepFailure& failure : failures) text += L"\n" + KeepFailureText(failure);
+    if (failures.empty()) text += L"\nThe new backup could not be put in place.";
+    if (generations.empty()) return text + L"\nThere is no automatic backup yet.";
+    text += L"\nThe automatic backups were left as they were: ";
+    if (generations.front() == kNewestGeneration)
+        return text + Quoted(kNewestGeneration) +
+               L" still holds Tessarine's configuration from the last run that worked.";
+    for (size_t at = 0; at < generations.size(); ++at) text += (at ? L", " : L"") + Quoted(generations[at]);
+    return text + L".";
+}
+
+std::wstring AutomaticBackupResult::MessageText() const {
+    if (!Incomplete() || runTimeErrorShown) return {};
+    return UnkeptBackupText(failures.All(), generations);
+}
+
+AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
     // From the dock check to the dock start: the second run of a double
     // click finds the dock that the first one started.
-    RunInFolderTurn(dock.Program(), status, [&](StatusSink& inTurn) { RunInTurn(dock, control, inTurn); });
+    AutomaticBackupResult result;
+    RunInFolderTurn(dock.Program(), status, [&](StatusSink& inTurn) { result = RunInTurn(dock, control, inTurn); });
+    return result;
 }

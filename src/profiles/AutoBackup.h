@@ -7,14 +7,46 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dock/DockControl.h"
 #include "profiles/DockFolder.h"
+#include "profiles/KeepFailure.h"
 #include "profiles/StatusSink.h"
 
+// The exit code of an automatic run that could not keep the dock's files
+// whole: the next after those of "/restore" (SwitchResult), so that a script
+// tells them apart.
+inline constexpr int kBackupIncompleteExitCode = 10;
+
+// How an automatic run went, for the window code to tell once the dock has
+// started and the folder's turn is over.
+struct AutomaticBackupResult {
+    // Whether the run tried to back up: not when the dock ran, nor when
+    // another run kept the folder's turn (each has said so in its box).
+    bool tried = false;
+    bool kept = false;  // the new autobackup-1 is in place
+    // The run-time error box has told of the failure already.
+    bool runTimeErrorShown = false;
+    // The automatic generations that exist after the run, newest first.
+    std::vector<std::wstring> generations;
+    KeepFailures failures;
+
+    bool Incomplete() const noexcept { return tried && !kept; }
+    int ExitCode() const noexcept { return Incomplete() ? kBackupIncompleteExitCode : 0; }
+    // The message box to show after the run; empty when none is due.
+    std::wstring MessageText() const;
+};
+
+// The box of an automatic run that could not keep the dock's files: what
+// failed and why, a line each, and what the automatic profiles hold now
+// (generations: those that exist, newest first).
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations);
+
 // Runs in the dock folder's turn (FolderLock.h), from the dock check to the
-// dock start; its message box comes after it.
-void RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);
+// dock start; its message boxes come after it. The box of a backup that
+// could not be kept whole is the caller's to show, after that.
+AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);
 
 // A row of profiles that the program writes itself, newest first, and the
 // hidden working folders that renew it, all names of ours
@@ -35,6 +67,7 @@ void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row);
 // besides the dock's files goes along; then every generation moves on by
 // one, by renames, and the staging folder becomes the first. True when the
 // new generation is in place; otherwise every generation is as it was and no
-// working folder stays. The profiles folder must exist.
+// working folder stays. The profiles folder must exist. What fails besides
+// fill's own copies is noted in failures, where the caller gives them.
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
-                      const std::function<bool(const std::wstring& folder)>& fill);
+                      const std::function<bool(const std::wstring& folder)>& fill, KeepFailures* failures = nullptr);

@@ -39,11 +39,15 @@ void MakeProfilesFolderWhereOthersAre(const DockFolder& dock) {
 
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
 
-void RemoveRestoreLeftovers(const DockFolder& dock) {
-    RemoveLeftoverCopies(dock);
-    // Cut off between its renames, a keep leaves the earlier "before-switch"
-    // hidden under a name of ours: put back before the list is read.
-    if (const FolderTurn turn(dock.Program(), 0); turn) ClearKeepLeftovers(dock);
+void ClearLeftoversAtStart(const DockFolder& dock) {
+    // One try of the turn for all of it, as RemoveLeftoverCopies does.
+    if (const FolderTurn turn(dock.Program(), 0); turn) {
+        ClearCutOffWork(dock);
+        // Cut off between its renames, a keep leaves the earlier
+        // "before-switch" hidden under a name of ours: put back before the
+        // list is read.
+        ClearKeepLeftovers(dock);
+    }
 }
 
 std::wstring NotKeptText(std::wstring_view name) {

@@ -23,10 +23,11 @@ enum class KeepResult {
 // "before-switch" back under its name, no working folder of the keep.
 void ClearKeepLeftovers(const DockFolder& dock);
 
-// What a start clears of restores cut off by a crash: their temporary copies
-// beside the dock's files and what a keep left. Like RemoveLeftoverCopies it
-// only tries the folder's turn and leaves them while another run works.
-void RemoveRestoreLeftovers(const DockFolder& dock);
+// What a start clears of the work a crash cut off, before the list is read:
+// a rename settled, a restore's temporary copies beside the dock's files,
+// and what a keep left. Like RemoveLeftoverCopies it only tries the folder's
+// turn and leaves them while another run works; a later start does it.
+void ClearLeftoversAtStart(const DockFolder& dock);
 
 // Keeps the live files in "before-switch" before the profile name is
 // restored with scope. Nothing needs keeping when name is "before-switch"

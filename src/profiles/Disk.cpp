@@ -157,20 +157,6 @@ bool RenameOnDisk(const std::wstring& from, const std::wstring& to) {
     return Patiently([&] { return Calls().moveFile(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
 }
 
-bool RenameJournal::Move(const std::wstring& from, const std::wstring& to) {
-    if (!RenameOnDisk(from, to)) return false;
-    done_.emplace_back(from, to);
-    return true;
-}
-
-void RenameJournal::Undo() {
-    for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
-        const CleanUpTries cleanUp;
-        RenameOnDisk(step->second, step->first);
-    }
-    done_.clear();
-}
-
 bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to) {
     return Patiently(
         [&] {
@@ -358,7 +344,7 @@ bool ForEachEntry(const std::wstring& folder, const std::function<bool(const Fol
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        if (!visit(FolderEntry{name, found.dwFileAttributes})) return false;
+        if (!visit(FolderEntry{name, found.dwFileAttributes, found.ftLastWriteTime})) return false;
     } while (::FindNextFileW(search.get(), &found));
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }

@@ -52,19 +52,6 @@ private:
 // with everything in it. True when it is done.
 bool RenameOnDisk(const std::wstring& from, const std::wstring& to);
 
-// Renames that can be taken back, newest first, when a later one fails:
-// several folders that move together.
-class RenameJournal {
-public:
-    // RenameOnDisk, noted when it worked.
-    bool Move(const std::wstring& from, const std::wstring& to);
-    // Takes back every rename noted, with the tries of a clean-up.
-    void Undo();
-
-private:
-    std::vector<std::pair<std::wstring, std::wstring>> done_;
-};
-
 // Puts the file from in the place of the file to, in one rename; a
 // read-only destination is refused. True when to now holds what from held.
 bool ReplaceFileOnDisk(const std::wstring& from, const std::wstring& to);
@@ -76,6 +63,9 @@ bool DeleteFileOnDisk(const std::wstring& path);
 struct FolderEntry {
     std::wstring_view name;
     DWORD attributes;
+    // When the entry was last written, as the search found it: for a folder,
+    // when a file in it was last added, removed or renamed.
+    FILETIME lastWrite{};
     bool IsFolder() const noexcept { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 

@@ -186,3 +186,10 @@ bool RunInFolderTurn(const std::wstring& programFolder, StatusSink& status,
     held.ShowHeld();
     return true;
 }
+
+void InFolderTurn(const std::wstring& programFolder, StatusSink& status, const std::function<void()>& operation) {
+    if (const FolderTurn turn(programFolder); turn)
+        operation();
+    else
+        ReportFolderBusy(status);
+}

@@ -65,3 +65,8 @@ void ReportFolderBusy(StatusSink& status);
 // nothing runs and the busy message is given instead. True when it ran.
 bool RunInFolderTurn(const std::wstring& programFolder, StatusSink& status,
                      const std::function<void(StatusSink&)>& operation);
+
+// The same for an operation the user started in the window, who waits for
+// it: its own message boxes (a run-time error, the shell's) may come up
+// inside the turn, where the order of box and line is the operation's.
+void InFolderTurn(const std::wstring& programFolder, StatusSink& status, const std::function<void()>& operation);

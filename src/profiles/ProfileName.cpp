@@ -35,6 +35,12 @@ bool PathsFit(const DockFolder& dock, std::wstring_view name) {
     return folder <= kLongestFolder &&
            folder + 1 + LongestTemporaryName() <= kLongestPath;
 }
+// The name a profile goes by in the middle of a change of case: the new
+// name as a temporary name of ours (TemporaryNameFor).
+bool IsNameInBetween(std::wstring_view name) {
+    const std::size_t mark = TemporaryNameFor(L"", 0).size();
+    return name.size() > mark && IsTemporaryCopyOf(name, name.substr(0, name.size() - mark));
+}
 }  // namespace
 
 bool IsProfileFolderName(std::wstring_view name) { return IsSingleName(name); }
@@ -70,5 +76,5 @@ bool IsWorkingFolderName(std::wstring_view name) {
     for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName, kKeepStagingFolderName,
                       kKeepTrashFolderName})
         if (SameFileName(name, ours)) return true;
-    return BackupFolderOwner(name).has_value();
+    return BackupFolderOwner(name).has_value() || IsNameInBetween(name);
 }

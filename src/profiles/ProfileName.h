@@ -5,8 +5,10 @@
 // automatic run writes its new generation into a staging folder, copies a
 // generation into a copy folder and moves the oldest one aside into a trash
 // folder, and a switch keeps the live files the same way in folders of its
-// own. All are hidden while they exist, the profile list leaves them out
-// by their names whatever their attributes, and no backup may take them.
+// own. All are hidden while they exist. A rename that changes only the case
+// goes by a temporary name of ours in between. The profile list leaves all
+// of them out by their names whatever their attributes, and no backup may
+// take them.
 #include <optional>
 #include <string>
 #include <string_view>

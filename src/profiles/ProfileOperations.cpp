@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
+#include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
+#include "profiles/WholeRename.h"
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
@@ -30,7 +33,7 @@ void TellWritingRefused(std::wstring_view folder, StatusSink& status) {
 }  // namespace
 
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing) {
+                       MissingLiveFile missing, KeepFailures* failures) {
     bool allCopied = true;
     bool writingRefused = false;
     for (auto file : kProfileFileSet) {
@@ -38,6 +41,7 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
         if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
         StagedCopy copy(live, folder + std::wstring(file));
         if (copy.Commit()) continue;
+        NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
         allCopied = false;
         writingRefused = writingRefused || copy.WritingRefused();
         status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
@@ -99,31 +103,16 @@ bool RemoveProfileFolder(const DockFolder& dock, const std::wstring& folder, std
     return IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder);
 }
 
-// A name may be kept in the per-user copy and in the program folder. The
-// program folder's copy goes first: it is the one that may be refused (no
-// rights there), and then the per-user copy stays too, so the profile stays
-// whole and listed as it was.
+// A name may be kept in the per-user copy and in the program folder. When
+// the program folder's copy is refused, the per-user copy stays too, so the
+// profile stays whole and listed as it was.
 bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
-    const std::vector<std::wstring> folders = dock.AllProfiles();
-    if (folders.size() == 1) return RemoveProfileFolder(dock, folders.front() + std::wstring(name), name);
-    bool removed = false;
-    for (auto profiles = folders.rbegin(); profiles != folders.rend(); ++profiles) {
-        if (!HoldsProfile(*profiles, name)) continue;
-        if (!RemoveProfileFolder(dock, *profiles + std::wstring(name), name)) return false;
-        removed = true;
-    }
-    return removed;
+    const std::vector<std::wstring> folders = FoldersHolding(dock, name);
+    return !folders.empty() && std::all_of(folders.begin(), folders.end(), [&](const std::wstring& profiles) {
+        return RemoveProfileFolder(dock, profiles + std::wstring(name), name);
+    });
 }
 }  // namespace
-
-bool HoldsProfile(const std::wstring& profiles, std::wstring_view name) {
-    bool found = false;
-    ForEachEntry(profiles, [&](const FolderEntry& entry) {
-        found = entry.IsFolder() && SameFileName(entry.name, name);
-        return !found;
-    });
-    return found;
-}
 
 std::wstring ProfileFolderToOpen(const DockFolder& dock, std::wstring_view name) {
     const std::vector<std::wstring> folders = dock.AllProfiles();
@@ -201,16 +190,22 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
     }
 }
 
+void ClearCutOffWork(const DockFolder& dock) {
+    SettleCutOffRename(dock);
+    // Restores write beside the dock's files, in the per-user copy when there
+    // is one; earlier versions of the program wrote into the program folder.
+    // The rename's record too, when a cut came while it was written.
+    constexpr std::wstring_view kWrittenBeside[] = {kProfileFileSet[0], kProfileFileSet[1], kProfileFileSet[2],
+                                                    kRenameRecordName};
+    RemoveTemporaryCopies(dock.Written(), kWrittenBeside);
+    if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
+}
+
 void RemoveLeftoverCopies(const DockFolder& dock) {
     // Copies that a restore of another run has staged and not yet put in
     // place look the same as a crash's: they are left while another run
-    // works on the folder. A start does not wait for it. Restores write
-    // beside the dock's files, in the per-user copy when there is one;
-    // earlier versions of the program wrote into the program folder.
-    if (const FolderTurn turn(dock.Program(), 0); turn) {
-        RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
-        if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
-    }
+    // works on the folder. A start does not wait for it.
+    if (const FolderTurn turn(dock.Program(), 0); turn) ClearCutOffWork(dock);
 }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {

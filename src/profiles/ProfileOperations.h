@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "profiles/DockFolder.h"
+#include "profiles/KeepFailure.h"
 #include "profiles/StatusSink.h"
 
 // Which files a restore puts back: Settings.xml, and DockItems.xml with
@@ -31,11 +32,6 @@ RestoreScope RestoreScopeOfIndex(int index);
 // DockFolder::SavedFile, which reaches them the same way.
 std::wstring ListedProfileFolder(const DockFolder& dock, std::wstring_view name);
 
-// Whether profiles (a "profiles" folder, ending in a separator) holds the
-// profile name, found as the list finds it: a plain look at the path would
-// take a name like "aux" for the device.
-bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
-
 // The folder that holds the files of the profile name, as Explorer should
 // show it: the per-user copy's where the profile is there, else the program
 // folder's.
@@ -56,10 +52,14 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 // when every file of the scope was restored.
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
-// Removes the temporary copies of ours that a restore cut off by a crash left
-// beside the live files. Done when the program starts; skipped while another
-// run of the program works on the folder, whose copies they may be.
+// Clears what a crash left half done, before the list is read: a rename in
+// the "profiles" folders is put under one name (SettleCutOffRename), and the
+// temporary copies of ours that a cut-off restore left beside the live files
+// go. Done when the program starts; skipped while another run of the program
+// works on the folder, whose work they may be: a later start does it.
 void RemoveLeftoverCopies(const DockFolder& dock);
+// The same, for a caller that has the folder's turn already.
+void ClearCutOffWork(const DockFolder& dock);
 
 // Removes the profile folder name with everything in it, from every
 // "profiles" folder that holds it; when one cannot be removed, the per-user
@@ -74,9 +74,10 @@ enum class MissingLiveFile { Fails, LeftOut };
 
 // Copies the three live files into folder (ending in a separator), each
 // safely; writes "Backup of <file> failed!" for each copy that fails and goes
-// on. True when all three were copied, or left out as missing.
+// on. True when all three were copied, or left out as missing. Each copy
+// that fails is noted in failures too, where the caller gives them.
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing = MissingLiveFile::Fails);
+                       MissingLiveFile missing = MissingLiveFile::Fails, KeepFailures* failures = nullptr);
 
 // Backup "name" succeeded.
 std::wstring BackupSucceededText(std::wstring_view name);

@@ -2,27 +2,23 @@
 
 #include <richedit.h>
 
-#include <functional>
-
 #include "win/Application.h"
 #include "win/Resources.h"
 #include "common/OwnPath.h"
 #include "common/RunMode.h"
-#include "common/Shell.h"
 #include "common/StartSteps.h"
 #include "common/Text.h"
+#include "common/WindowText.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
-#include "profiles/LogInBackup.h"
 #include "profiles/ProfileOperations.h"
-#include "profiles/ProfileRename.h"
-#include "profiles/ProfileShortcuts.h"
 #include "profiles/ProfileSwitch.h"
-#include "ui/formDesktopShortcut.h"
+#include "profiles/ProfileTime.h"
 #include "ui/formEnterName.h"
 #include "ui/GlyphButton.h"
 #include "ui/GroupFrame.h"
+#include "ui/ProfileRow.h"
 #include "ui/RestoreOptions.h"
 #include "ui/formInfo.h"
 
@@ -42,8 +38,11 @@ constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
 constexpr DWORD kLargeLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr ControlSpec kControls[] = {
     {Id::idBtBackup, L"Button", L"Backup current profile", 147, 8, 169, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    // Its rows show each profile's time beside the name; its items stay the
+    // names, which everything that reads the list reads.
     {Id::idListBox1, L"ListBox", L"", 147, 56, 209, 81,
-     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE},
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+     WS_EX_CLIENTEDGE},
     {Id::idBtRestore, L"Button", L"Restore selected profile and start Tessarine", 147, 240, 209, 25,
      BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Id::idBtDelete, L"Button", L"Delete selected profile", 147, 272, 209, 25, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
@@ -81,31 +80,7 @@ constexpr int kLogoSize = 128;
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphGap = 4;  // between the glyph and the caption
 constexpr int kGroupCaptionIndent = 8;  // the restore options' caption, from the frame's left edge
-
-// A profile's menu, opened on the list: its items with their access keys.
-struct MenuItemSpec {
-    int id;
-    const wchar_t* text;
-};
-constexpr MenuItemSpec kProfileMenu[] = {
-    {TformManager::idMenuShortcut, L"Create desktop &shortcut..."},
-    {TformManager::idMenuRename, L"&Rename..."},
-    {TformManager::idMenuOpenFolder, L"&Open folder"},
-    {TformManager::idMenuDelete, L"&Delete"},
-};
-
-constexpr wchar_t kLogInItem[] = L"Back up at every &log-in";
-
-// Runs a profile operation in the dock folder's turn, or tells that another
-// run is busy with the folder. The operation's own message boxes (a run-time
-// error, the shell's) may come up inside the turn, where the order of box and
-// line is the operation's.
-void InFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void()>& operation) {
-    if (const FolderTurn turn(dock.Program()); turn)
-        operation();
-    else
-        ReportFolderBusy(status);
-}
+constexpr int kRowMargin = 2;  // a profile row's text, from the row's ends
 
 // The right-hand column grows where a caption needs more room: the buttons,
 // the list and the restore options widen, the help button keeps its place
@@ -123,6 +98,8 @@ TformManager::TformManager(TForm1& enterName, TForm2& info)
       info_(info),
       program_(OwnExecutablePath()),
       dock_(DockFolder::OfThisProgram()),
+      profileMenu_(*this, enterName, dock_, program_, *this),
+      logInItem_(dock_, program_),
       systemDock_(dock_.DockExecutable(), dock_.Program(), Application::Instance().Handle()) {}
 
 TformManager::~TformManager() = default;
@@ -130,9 +107,8 @@ TformManager::~TformManager() = default;
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
 void TformManager::FormCreate() {
-    // A restore cut off by a crash may have left its temporary copies beside
-    // the dock's files, or its keep half made.
-    RemoveRestoreLeftovers(dock_);
+    // A crash may have cut off a rename, a restore or its keep.
+    ClearLeftoversAtStart(dock_);
     StepEnded("leftovers");
     statusLog_.Attach(Control(Id::idRichEdit1));
 
@@ -140,8 +116,18 @@ void TformManager::FormCreate() {
     if (IsAutoMode(app.Arguments())) {
         // Auto mode: no window at all, only message boxes. The quit is posted
         // whatever happens, or the program would stay on unseen.
-        GuardHandler([&] { RunAutomaticBackup(dock_, systemDock_, *this); });
-        app.Terminate();
+        AutomaticBackupResult result;
+        bool ended = false;
+        GuardHandler([&] {
+            result = RunAutomaticBackup(dock_, systemDock_, *this);
+            ended = true;
+        });
+        // A backup that could not be kept is told here, once the dock has
+        // started and the folder's turn is over: nobody looks at the status
+        // pane of a run at log-in, which is never shown.
+        if (const std::wstring text = result.MessageText(); !text.empty())
+            GuardHandler([&] { app.ShowMessageInFront(text); });
+        app.Terminate(ended ? result.ExitCode() : kBackupIncompleteExitCode);
         return;
     }
     if (const auto command = RestoreCommandOf(app.Arguments())) {
@@ -196,7 +182,7 @@ void TformManager::btBackupClick() {
     const std::wstring name = enterName_.Text();
     // The turn is taken only now: a dialog waiting for a name never holds
     // up another run.
-    if (result == mrOk && !name.empty()) InFolderTurn(dock_, *this, [&] { BackupProfile(dock_, name, *this); });
+    if (result == mrOk && !name.empty()) InFolderTurn(dock_.Program(), *this, [&] { BackupProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 
@@ -235,134 +221,41 @@ void TformManager::btRestoreClick() {
 
 void TformManager::btDeleteClick() {
     const std::wstring name = SelectedProfile();
-    if (!name.empty()) InFolderTurn(dock_, *this, [&] { DeleteProfile(dock_, name, *this); });
+    if (!name.empty()) InFolderTurn(dock_.Program(), *this, [&] { DeleteProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 
 void TformManager::btInfoClick() { info_.ShowModal(); }
 
-TformDesktopShortcut& TformManager::ShortcutDialog() {
-    if (!shortcutDialog_) {
-        auto dialog = std::make_unique<TformDesktopShortcut>();
-        dialog->Create();
-        shortcutDialog_ = std::move(dialog);
-    }
-    return *shortcutDialog_;
-}
-
-void TformManager::ShortcutClick() {
-    const std::wstring name = SelectedProfile();
-    if (name.empty()) return;
-    TformDesktopShortcut& dialog = ShortcutDialog();
-    dialog.PrepareFor(name);
-    if (dialog.ShowModal() != mrOk) return;
-    const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
-    MakeDesktopShortcut(UserDesktopFolder(), shortcut, dialog.ShortcutName(), [](std::wstring_view shortcutName) {
-        return Application::Instance().AskYesNo(L"There is a shortcut " + Quoted(shortcutName) +
-                                                L" on the desktop already. Replace it?");
-    }, *this);
-}
-
-void TformManager::RenameClick() {
-    const std::wstring name = SelectedProfile();
-    if (name.empty()) return;
-    // The name dialog is the backup's: it offers the profile's name this
-    // time, and the backup's text again afterwards.
-    const std::wstring offered = enterName_.Text();
-    enterName_.SetText(name);
-    const int result = enterName_.ShowModal();
-    const std::wstring newName = enterName_.Text();
-    enterName_.SetText(offered);
-    if (result != mrOk || newName.empty()) return;
-    auto renamed = RenameResult::Unchanged;
-    InFolderTurn(dock_, *this, [&] {
-        renamed = RenameProfile(dock_, name, newName, {UserDesktopFolder(), program_}, *this);
-    });
-    if (renamed != RenameResult::Renamed) return;
-    // The list shows the new name, selected as the old one was.
-    ListProfilesSelecting(newName);
-}
-
 void TformManager::ListProfilesSelecting(const std::wstring& name) {
-    ReplaceProfiles(ListedProfiles(dock_));
+    ReplaceProfiles(ListedProfilesWithTimes(dock_));
     HWND list = Control(Id::idListBox1);
     ::SendMessageW(list, LB_SETCURSEL, ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                       reinterpret_cast<LPARAM>(name.c_str())), 0);
 }
 
-void TformManager::OpenFolderClick() {
-    const std::wstring name = SelectedProfile();
-    if (name.empty()) return;
-    OpenProfileFolder(dock_, name, [&](const std::wstring& folder) { return OpenInExplorer(Handle(), folder); },
-                      *this);
-}
-
-void TformManager::ShowProfileMenu(POINT at) {
-    const UniqueMenu menu(::CreatePopupMenu());
-    if (!menu) return;
-    for (const MenuItemSpec& item : kProfileMenu) ::AppendMenuW(menu.get(), MF_STRING, item.id, item.text);
-    // The choice comes back here rather than as a message, so that it is
-    // done for the profile the menu was opened for.
-    constexpr UINT kFlags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
-    const int chosen = static_cast<int>(::TrackPopupMenu(menu.get(), kFlags, at.x, at.y, 0, Handle(), nullptr));
-    switch (chosen) {
-    case TformManager::idMenuShortcut: ShortcutClick(); break;
-    case TformManager::idMenuRename: RenameClick(); break;
-    case TformManager::idMenuOpenFolder: OpenFolderClick(); break;
-    case TformManager::idMenuDelete: btDeleteClick(); break;
-    }
-}
-
-bool TformManager::OnContextMenu(HWND window, POINT at) {
-    HWND list = Control(Id::idListBox1);
-    if (window != list) return false;
-    if (at.x == -1 && at.y == -1) {
-        // From the keyboard: for the selected profile, below its line.
-        const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-        RECT item{};
-        if (selected == LB_ERR ||
-            ::SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
-            return true;
-        at = {item.left, item.bottom};
-        ::ClientToScreen(list, &at);
-    } else {
-        // A right-click picks the profile under the mouse first; on the
-        // list's empty space there is no profile and no menu.
-        POINT client = at;
-        ::ScreenToClient(list, &client);
-        const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
-        if (HIWORD(hit) != 0) return true;
-        ::SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
-        ::SetFocus(list);
-    }
-    ShowProfileMenu(at);
-    return true;
-}
+bool TformManager::OnContextMenu(HWND window, POINT at) { return profileMenu_.OnContextMenu(window, at); }
 
 void TformManager::OnInitMenuPopup(HMENU, bool systemMenu) {
-    if (!systemMenu) return;
-    // Read anew each time: the entries are the user's and Windows', and may
-    // have changed since.
-    const bool on = IsAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program_, dock_);
-    ::CheckMenuItem(::GetSystemMenu(Handle(), FALSE), kLogInCommand, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    if (systemMenu) logInItem_.ShowStateIn(Handle());
 }
 
-bool TformManager::OnSysCommand(UINT command) {
-    if (command != kLogInCommand) return false;
-    SwitchAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program_, dock_, *this);
-    return true;
-}
+bool TformManager::OnSysCommand(UINT command) { return logInItem_.Run(command, *this); }
 
 void TformManager::RefreshBackupList() { ::RefreshBackupList(dock_, *this, *this); }
 
-void TformManager::ReplaceProfiles(const std::vector<std::wstring>& names) {
+void TformManager::ReplaceProfiles(const std::vector<ListedProfile>& profiles) {
     HWND list = Control(Id::idListBox1);
     // One redraw for the whole list, however many profiles there are.
     ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    ::SendMessageW(list, LB_INITSTORAGE, names.size(), 0);
-    for (const std::wstring& name : names)
-        ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::SendMessageW(list, LB_INITSTORAGE, profiles.size(), 0);
+    profileTimes_.clear();
+    profileTimes_.reserve(profiles.size());
+    for (const ListedProfile& profile : profiles) {
+        ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(profile.name.c_str()));
+        profileTimes_.push_back(profile.lastWrite);
+    }
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
 }
@@ -377,11 +270,7 @@ std::wstring TformManager::SelectedProfile() const {
     HWND list = Control(Id::idListBox1);
     const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) return {};
-    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, selected, 0);
-    std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-    ::SendMessageW(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(name.data()));
-    name.resize(static_cast<size_t>(length));
-    return name;
+    return ListItemText(list, static_cast<int>(selected));
 }
 
 void TformManager::ApplyListItemHeight() {
@@ -396,9 +285,7 @@ void TformManager::LoadPictures() {
 
 void TformManager::OnPrepareForShowing() {
     PassTabOn(Control(Id::idRichEdit1));
-    HMENU windowMenu = ::GetSystemMenu(Handle(), FALSE);
-    ::AppendMenuW(windowMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(windowMenu, MF_STRING, kLogInCommand, kLogInItem);
+    logInItem_.AddTo(Handle());
     ::SendMessageW(Control(Id::idRadio0), BM_SETCHECK, BST_CHECKED, 0);
     ApplyListItemHeight();
     // A picture that cannot be shown is reported and left blank; the program
@@ -424,28 +311,20 @@ bool TformManager::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
     case Id::idRadioGroup1: DrawGroupFrame(item, Scale(kGroupCaptionIndent)); return true;
     case Id::idBtInfo: DrawGlyphButton(item, help_, helpGreyed_, Scale(kGlyphGap)); return true;
+    case Id::idListBox1: {
+        // Formatted as the row is painted: only the rows in sight, and in
+        // the user's format of the moment.
+        const bool known = item.itemID < profileTimes_.size();
+        DrawProfileRow(item, known ? ProfileTimeText(profileTimes_[item.itemID], LOCALE_USER_DEFAULT) : L"",
+                       Scale(kRowMargin));
+        return true;
+    }
     }
     return false;
 }
 
 bool TformManager::OnDialogKey(const MSG& key) {
-    // On the list, the keys of a profile's menu: the context-menu key and
-    // Shift+F10 open it, F2 renames. Handled here rather than left to the
-    // default handling, which turns only some of them into a menu request;
-    // the keys' releases go with them.
-    if (::GetFocus() == Control(Id::idListBox1)) {
-        const bool down = key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN;
-        const bool up = key.message == WM_KEYUP || key.message == WM_SYSKEYUP;
-        const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-        if ((down || up) && (key.wParam == VK_APPS || (key.wParam == VK_F10 && shift))) {
-            if (down) OnContextMenu(Control(Id::idListBox1), {-1, -1});
-            return true;
-        }
-        if (key.message == WM_KEYDOWN && key.wParam == VK_F2) {
-            RenameClick();
-            return true;
-        }
-    }
+    if (profileMenu_.OnListKey(key)) return true;
     // No button is the default or the cancel one. Enter presses the focused
     // button, the help button too, which draws its own face.
     return NoDefaultButtons(key, {Id::idBtBackup, Id::idBtRestore, Id::idBtDelete, Id::idBtInfo});

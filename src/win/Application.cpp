@@ -122,17 +122,29 @@ int Application::Run(int showCommand) {
     return exitCode_;
 }
 
-void Application::ShowMessage(std::wstring_view text) {
-    // Task-modal with no owner: centred on the screen, every window of the
-    // program disabled while it is up, and visible in auto mode, where no
-    // window is shown.
-    ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+int Application::ShowBox(std::wstring_view text, UINT style) const {
+    return ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(), style | MB_SETFOREGROUND);
 }
 
-bool Application::AskYesNo(std::wstring_view text) {
-    return ::MessageBoxW(nullptr, std::wstring(text).c_str(), title_.c_str(),
-                         MB_YESNO | MB_TASKMODAL | MB_SETFOREGROUND) == IDYES;
+// Task-modal with no owner: centred on the screen, every window of the
+// program disabled while it is up, and visible in auto mode, where no window
+// is shown.
+void Application::ShowMessage(std::wstring_view text) { ShowBox(text, MB_OK | MB_TASKMODAL); }
+
+void Application::ShowMessageInFront(std::wstring_view text) {
+    // Windows gives the foreground only to the program the user last worked
+    // with; at log-in that is the dock or whatever else opens then, and
+    // MB_SETFOREGROUND alone is refused for a program started in the
+    // background, leaving the box behind their windows. A system-modal box
+    // is Windows' own kind for a box that must be seen anyway: it is made
+    // topmost, above every window that is not topmost itself, whoever has
+    // the foreground. (MB_TOPMOST says the same on Windows, but Wine ignores
+    // it.) No window of ours is up to be disabled, so the task-modal kind
+    // would add nothing.
+    ShowBox(text, MB_OK | MB_SYSTEMMODAL);
 }
+
+bool Application::AskYesNo(std::wstring_view text) { return ShowBox(text, MB_YESNO | MB_TASKMODAL) == IDYES; }
 
 void Application::ShowException(const std::exception& error) { ShowException(WideFromUtf8(error.what())); }
 

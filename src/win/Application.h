@@ -54,6 +54,9 @@ public:
     // The program's message box: title as caption, no icon, one OK button,
     // the program's windows disabled while it is up.
     void ShowMessage(std::wstring_view text);
+    // The same box above every other window, for what a run without a window
+    // must tell although other programs are opening at the same time.
+    void ShowMessageInFront(std::wstring_view text);
     // The program's question: title as caption, no icon, the buttons Yes and
     // No, the program's windows disabled while it is up. True for Yes.
     bool AskYesNo(std::wstring_view text);
@@ -66,6 +69,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool TranslateKey(MSG& message);
     bool MainWindowVisible() const;
+    int ShowBox(std::wstring_view text, UINT style) const;
 
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;

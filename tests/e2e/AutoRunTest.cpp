@@ -9,13 +9,16 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/Text.h"
 #include "dock/DockDetection.h"
+#include "support/CaseNames.h"
 #include "support/DockStarts.h"
+#include "support/LockedFile.h"
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
@@ -26,6 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t kAppTitle[] = L"Tessarineprofilemanager";
 constexpr wchar_t kDockRunningTryAgain[] = L"Tessarine is currently running. Please close it, then try again!";
+// The exit code of an automatic run that could not keep the dock's files.
+constexpr DWORD kBackupIncomplete = 10;
 constexpr wchar_t kDockRunningAtStart[] =
     L"Tessarine is currently running. Please close it, then start Profile Manager again!";
 
@@ -73,6 +78,14 @@ protected:
             << "the dock was not started";
         started_.EndAll();
         ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
+    }
+
+        // Everything in the dock folder but the stand-in dock's record of its
+    // starts.
+    Tree DockFolderTree() const {
+        Tree tree = TreeWithBytes(folder_.Path());
+        tree.erase(L"Tessarine.started.txt");
+        return tree;
     }
 
     // The docks started since the test began, by the test or by the program;
@@ -248,4 +261,67 @@ TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoads
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
     EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()}) << "a second dock was started";
 }
+
+// An automatic run that could not keep the dock's files: what stands in its
+// way for the whole run, what the box must name and why, and what it must
+// say the automatic profiles hold.
+struct UnkeptCase {
+    const char* what;
+    // Lays the fault out in the dock folder; what it returns keeps it there
+    // until the run has ended.
+    std::function<std::shared_ptr<void>(TempDockFolder&)> fault;
+    std::wstring named;  // in the dock folder
+    std::wstring why;
+    std::wstring holdsNow;
+};
+
+const UnkeptCase kUnkeptCases[] = {
+    {"a live file held unshared",
+     [](TempDockFolder& folder) {
+         folder.WriteGenerations({"one", "two", "three"});
+         return std::make_shared<LockedFile>(folder.Path() + L"DockletsData.xml", Holder::Dock);
+     },
+     L"DockletsData.xml", L"another program holds it open",
+     L"\"autobackup-1\" still holds Tessarine's configuration from the last run that worked"},
+    {"a file named profiles",
+     [](TempDockFolder& folder) {
+         WriteFileBytes(folder.Path() + L"profiles", "a file in the folder's place");
+         return std::shared_ptr<void>();
+     },
+     L"profiles", L"a file of that name is in its place", L"There is no automatic backup yet"},
+};
+
+void PrintTo(const UnkeptCase& c, std::ostream* os) { *os << c.what; }
+
+class UnkeptAutoRun : public AutoRunTest, public testing::WithParamInterface<UnkeptCase> {};
+
+TEST_P(UnkeptAutoRun, StartsTheDockThenShowsOneBoxInFrontAndEndsWithItsCode) {
+    const UnkeptCase& c = GetParam();
+    folder_.WriteLiveFiles("live");
+    const std::shared_ptr<void> fault = c.fault(folder_);
+    const Tree before = DockFolderTree();
+
+    ChildProcess program(program_, L"/auto", folder_.Path(), false);
+    std::wstring text;
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        EXPECT_TRUE(IsDockRunning()) << "the box came before the dock was started";
+        EXPECT_NE(::GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the box may stay behind other windows";
+        EXPECT_EQ(WindowText(box), kAppTitle);
+        text = MessageBoxText(box);
+        PressOk(box);
+    });
+
+    ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end after OK";
+    EXPECT_EQ(*seen.exitCode, kBackupIncomplete);
+    EXPECT_EQ(seen.messageBoxes.size(), 1u);
+    EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
+    for (const std::wstring& part : {L"\"" + folder_.Path() + c.named + L"\"", c.why, c.holdsNow})
+        EXPECT_NE(text.find(part), std::wstring::npos)
+            << "the box does not say " << Utf8FromWide(part) << "; it says: " << Utf8FromWide(text);
+    ASSERT_TRUE(WaitUntil([&] { return !DockStarts(folder_.Path()).empty(); })) << "the dock was not started";
+    EXPECT_EQ(DockStarts(folder_.Path()).size(), 1u) << "more than one dock was started";
+    EXPECT_EQ(DockFolderTree(), before) << "the dock folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fault, UnkeptAutoRun, testing::ValuesIn(kUnkeptCases), NamedByWhat());
 }  // namespace

@@ -217,6 +217,7 @@ struct RenameCase {
     const wchar_t* to;
     const wchar_t* line;  // the new status line; empty: none
     Lines listedAfter;
+    bool goneMeanwhile = false;  // removed by hand while the dialog is up
 };
 
 const RenameCase kRenameCases[] = {
@@ -238,6 +239,9 @@ const RenameCase kRenameCases[] = {
     {"to an invalid name", L"work", L"con", L"* Invalid profile name! Nothing renamed.",
      {L"alpha", L"autobackup-1", L"autobackup-2", L"before-switch", L"work"}},
     {"unchanged", L"work", L"work", L"", {L"alpha", L"autobackup-1", L"autobackup-2", L"before-switch", L"work"}},
+    // The list is read again after a rename that failed.
+    {"a profile removed meanwhile", L"alpha", L"beta", L"* Could not rename profile!",
+     {L"autobackup-1", L"autobackup-2", L"before-switch", L"work"}, true},
 };
 
 class RenameTest : public ProfileMenuTest, public testing::WithParamInterface<RenameCase> {};
@@ -268,6 +272,7 @@ TEST_P(RenameTest, RenamesTheProfileOrSaysWhyNot) {
     ManagerDriver::Type(edit, c.to);
     ASSERT_TRUE(WaitUntil([&] { return WindowText(edit) == c.to; }));
     const Lines before = Driver().StatusLines();
+    if (c.goneMeanwhile) RemoveTree(folder_.Path() + L"profiles\\" + c.from);
     ManagerDriver::Click(::GetDlgItem(dialog, TForm1::idButton1));
     ASSERT_TRUE(Driver().WaitForHidden(dialog));
 

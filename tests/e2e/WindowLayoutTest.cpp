@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExpectedDpi.h"
 #include "MeasuringFont.h"
 #include "support/ManagerDriver.h"
 #include "ui/TessarineProfileManager.h"
@@ -79,15 +80,6 @@ constexpr Placement kInfoControls[] = {
 int DpiOf(HWND window) {
     const UINT dpi = ::GetDpiForWindow(window);
     return dpi ? static_cast<int>(dpi) : 96;
-}
-
-// The DPI that the run set for the Wine prefix, named in TPM_EXPECTED_DPI by
-// tests/e2e/at-dpi.sh and by the ordinary run; a prefix's own is 96. The
-// expectations scale by it, not by what the window says: a window left at
-// 96 DPI in a run at 144 must fail, not pass with 96-DPI expectations.
-int ExpectedDpi() {
-    const char* text = std::getenv("TPM_EXPECTED_DPI");
-    return text && *text ? std::atoi(text) : 96;
 }
 
 RECT ClientRectOf(HWND window, HWND control) {

@@ -13,9 +13,11 @@
 #include "common/SystemLibrary.h"
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
+#include "profiles/Disk.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
 #include "support/FakeDock.h"
+#include "support/KeepFailurePrinter.h"
 #include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
@@ -50,6 +52,7 @@ struct AutoRun {
     Lines lines;
     int starts;
     std::vector<std::wstring> treeAtStart;
+    AutomaticBackupResult result;
 };
 
 // The dock remembers what the profiles looked like when it was started, to
@@ -58,9 +61,10 @@ AutoRun RunAuto(const TempDockFolder& folder, bool dockRunning = false) {
     FakeDock dock({.oursRunning = dockRunning}, &folder);
     dock.FailOnClose("the automatic run asked the dock to close");
     RecordingStatus status;
-    RunAutomaticBackup(folder.Dock(), dock, status);
-    return {status.lines, dock.Starts(), dock.atStarts.empty() ? std::vector<std::wstring>{}
-                                                               : dock.atStarts.back().profilesTree};
+    AutomaticBackupResult result = RunAutomaticBackup(folder.Dock(), dock, status);
+    return {status.lines, dock.Starts(),
+            dock.atStarts.empty() ? std::vector<std::wstring>{} : dock.atStarts.back().profilesTree,
+            std::move(result)};
 }
 
 TEST(AutomaticBackup, FiveRunsRotateThreeGenerationsWithoutNesting) {
@@ -78,6 +82,8 @@ TEST(AutomaticBackup, FiveRunsRotateThreeGenerationsWithoutNesting) {
         const AutoRun result = RunAuto(folder);
         EXPECT_EQ(result.lines, Lines{kSucceeded});
         EXPECT_EQ(result.starts, 1);
+        EXPECT_EQ(result.result.ExitCode(), 0);
+        EXPECT_EQ(result.result.MessageText(), L"") << "a box after a backup that worked";
         EXPECT_EQ(Snapshot(folder), expected[run]);
         EXPECT_EQ(result.treeAtStart, TreeListing(folder.Path() + L"profiles")) << "the dock starts after the backup";
     }
@@ -227,6 +233,8 @@ TEST(AutomaticBackup, DockRunningShowsOnlyTheMessageAndTouchesNothing) {
     const AutoRun result = RunAuto(folder, true);
     EXPECT_EQ(result.lines, Lines{Message(L"Tessarine is currently running. Please close it, then try again!")});
     EXPECT_EQ(result.starts, 0);
+    EXPECT_EQ(result.result.ExitCode(), 0) << "the box has said why nothing was backed up";
+    EXPECT_EQ(result.result.MessageText(), L"");
     EXPECT_EQ(Snapshot(folder), before);
 }
 
@@ -255,34 +263,183 @@ struct IncompleteCase {
     Fault fault;
     std::wstring file;  // relative to the program folder
     StatusLine line;
+    // What the run tells in its box: the step, the file or folder (relative
+    // to the program folder) and the error that refused it.
+    KeepFailure::Step step;
+    std::wstring named;
+    DWORD error;
 };
 
 const IncompleteCase kIncomplete[] = {
-    {"missing live file", Fault::Missing, L"DockItems.xml", Error(L"Backup of DockItems.xml failed!")},
-    {"live file the dock holds", Fault::Locked, L"Settings.xml", Error(L"Backup of Settings.xml failed!")},
-    {"user's file held open", Fault::Locked, L"profiles\\autobackup-1\\note.txt", Error(L"Backup failed!")},
+    {"missing live file", Fault::Missing, L"DockItems.xml", Error(L"Backup of DockItems.xml failed!"),
+     KeepFailure::Step::FileNotCopied, L"DockItems.xml", ERROR_FILE_NOT_FOUND},
+    {"live file the dock holds", Fault::Locked, L"Settings.xml", Error(L"Backup of Settings.xml failed!"),
+     KeepFailure::Step::FileNotCopied, L"Settings.xml", ERROR_SHARING_VIOLATION},
+    {"user's file held open", Fault::Locked, L"profiles\\autobackup-1\\note.txt", Error(L"Backup failed!"),
+     KeepFailure::Step::FolderNotCopied, L"profiles\\autobackup-1", ERROR_SHARING_VIOLATION},
 };
 
 class IncompleteGeneration : public ::testing::TestWithParam<IncompleteCase> {};
 
 TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
+    const IncompleteCase& c = GetParam();
     TempDockFolder folder;
     WriteThreeGenerationsAndANote(folder);
-    const std::wstring faulty = folder.Path() + GetParam().file;
-    if (GetParam().fault == Fault::Missing) ::DeleteFileW(faulty.c_str());
+    const std::wstring faulty = folder.Path() + c.file;
+    if (c.fault == Fault::Missing) ::DeleteFileW(faulty.c_str());
     const auto before = Snapshot(folder);
     {
         std::unique_ptr<LockedFile> lock;
-        if (GetParam().fault == Fault::Locked) lock = std::make_unique<LockedFile>(faulty);
+        if (c.fault == Fault::Locked) lock = std::make_unique<LockedFile>(faulty);
         const QuickGiveUp quickly;
         const AutoRun result = RunAuto(folder);
-        EXPECT_EQ(result.lines, Lines{GetParam().line});
+        EXPECT_EQ(result.lines, Lines{c.line});
         EXPECT_EQ(result.starts, 1);
+        EXPECT_EQ(result.result.failures.All(),
+                  (std::vector<KeepFailure>{{c.step, folder.Path() + c.named, c.error}}));
+        EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
+        EXPECT_EQ(result.result.generations,
+                  (std::vector<std::wstring>{L"autobackup-1", L"autobackup-2", L"autobackup-3"}));
+        EXPECT_EQ(result.result.MessageText(),
+                  UnkeptBackupText(result.result.failures.All(), result.result.generations));
     }
     EXPECT_EQ(Snapshot(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IncompleteGeneration, ::testing::ValuesIn(kIncomplete), NamedByWhat());
+
+// Every step after a profiles folder that could not be made fails for want
+// of it: the folder is the one cause the box tells.
+TEST(AutomaticBackup, AFileInThePlaceOfTheProfilesFolderIsTheOneCauseTold) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    const std::wstring profiles = folder.Path() + L"profiles";
+    WriteFileBytes(profiles, "a file");
+    const QuickGiveUp quickly;
+    const AutoRun result = RunAuto(folder);
+    EXPECT_EQ(result.starts, 1);
+    EXPECT_EQ(result.result.failures.All(),
+              (std::vector<KeepFailure>{{KeepFailure::Step::FolderNotMade, profiles, ERROR_ALREADY_EXISTS}}));
+    EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
+    EXPECT_TRUE(result.result.generations.empty());
+    EXPECT_EQ(result.result.MessageText(), UnkeptBackupText(result.result.failures.All(), {}));
+    EXPECT_EQ(ReadFileBytes(profiles), std::optional<std::string>("a file"));
+}
+
+// A generation that Windows will not rename (a file in it held, where
+// Windows refuses to rename its folder and Wine does not): the box names the
+// generation, never a working folder of ours, and every generation stays.
+struct UnmovedCase {
+    const char* what;
+    std::wstring refusedFrom;  // in "profiles"
+    std::wstring named;        // in "profiles"
+};
+
+const UnmovedCase kUnmoved[] = {
+    {"autobackup-3 into the trash", L"autobackup-3", L"autobackup-3"},
+    {"autobackup-2", L"autobackup-2", L"autobackup-2"},
+    {"autobackup-1", L"autobackup-1", L"autobackup-1"},
+    {"the new generation into autobackup-1", L"~autobackup-new", L"autobackup-1"},
+};
+
+class UnmovedGeneration : public ::testing::TestWithParam<UnmovedCase> {};
+
+TEST_P(UnmovedGeneration, IsNamedAndEveryGenerationStays) {
+    const UnmovedCase& c = GetParam();
+    TempDockFolder folder;
+    WriteThreeGenerationsAndANote(folder);
+    const std::wstring refused = folder.Path() + L"profiles\\" + c.refusedFrom;
+    DiskCalls calls = DiskCalls::System();
+    calls.moveFile = [&, system = calls.moveFile](const wchar_t* from, const wchar_t* to, DWORD flags) {
+        if (::lstrcmpiW(from, refused.c_str()) != 0) return system(from, to, flags);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    };
+    const ScopedDiskCalls refusing(std::move(calls));
+    const auto before = Snapshot(folder);
+    const QuickGiveUp quickly;
+    const AutoRun result = RunAuto(folder);
+    EXPECT_EQ(result.starts, 1);
+    EXPECT_EQ(result.result.failures.All(),
+              (std::vector<KeepFailure>{{KeepFailure::Step::FolderNotRenamed, folder.Path() + L"profiles\\" + c.named,
+                                         ERROR_ACCESS_DENIED}}));
+    EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnmovedGeneration, ::testing::ValuesIn(kUnmoved), NamedByWhat());
+
+// The box as the user reads it: each failure in a sentence of its own, then
+// what the automatic profiles hold now.
+struct BoxTextCase {
+    const char* what;
+    std::vector<KeepFailure> failures;
+    std::vector<std::wstring> generations;
+    std::wstring text;
+};
+
+constexpr wchar_t kCouldNotKeep[] = L"The automatic backup could not keep Tessarine's configuration:\n";
+constexpr wchar_t kLeftAsTheyWere[] = L"\nThe automatic backups were left as they were: \"autobackup-1\" still holds "
+                                      L"Tessarine's configuration from the last run that worked.";
+constexpr wchar_t kNoneYet[] = L"\nThere is no automatic backup yet.";
+
+const BoxTextCase kBoxTexts[] = {
+    {"a live file held",
+     {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_SHARING_VIOLATION}},
+     {L"autobackup-1", L"autobackup-2"},
+     std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\Settings.xml\" could not be copied: another program "
+                                   L"holds it open (a virus scanner or a sync client, say)." + kLeftAsTheyWere},
+    {"two files on a full disk, first run",
+     {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\DockItems.xml", ERROR_DISK_FULL},
+      {KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_HANDLE_DISK_FULL}},
+     {},
+     std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\DockItems.xml\" could not be copied: the disk is full.\n"
+                                   L"The file \"C:\\Dock\\Settings.xml\" could not be copied: the disk is full." +
+         kNoneYet},
+    {"a file in the place of the profiles folder",
+     {{KeepFailure::Step::FolderNotMade, L"C:\\Dock\\profiles", ERROR_ALREADY_EXISTS}},
+     {},
+     std::wstring(kCouldNotKeep) +
+         L"The folder \"C:\\Dock\\profiles\" could not be made: a file of that name is in its place." + kNoneYet},
+    {"writing refused in the profiles folder",
+     {{KeepFailure::Step::NothingWritten, L"C:\\Dock\\profiles", ERROR_ACCESS_DENIED}},
+     {L"autobackup-1", L"autobackup-2"},
+     std::wstring(kCouldNotKeep) + L"Nothing could be written in the folder \"C:\\Dock\\profiles\": Windows refused "
+                                   L"access to it: another program may hold it (or a file in it) open, or writing in "
+                                   L"that folder is not allowed." + kLeftAsTheyWere},
+    {"a generation not moved on",
+     {{KeepFailure::Step::FolderNotRenamed, L"C:\\Dock\\profiles\\autobackup-2", ERROR_WRITE_PROTECT}},
+     {L"autobackup-1", L"autobackup-2"},
+     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be moved on: the "
+                                   L"disk is write-protected." + kLeftAsTheyWere},
+    {"a folder not copied without a reason",
+     {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-1", ERROR_SUCCESS}},
+     {L"autobackup-1", L"autobackup-2"},
+     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-1\" could not be copied: Windows "
+                                   L"did not say why." + kLeftAsTheyWere},
+    {"no step known", {}, {L"autobackup-1"},
+     std::wstring(kCouldNotKeep) + L"The new backup could not be put in place." + kLeftAsTheyWere},
+    {"autobackup-1 missing",
+     {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-2", ERROR_DISK_FULL}},
+     {L"autobackup-2", L"autobackup-3"},
+     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be copied: the "
+                                   L"disk is full.\nThe automatic backups were left as they were: \"autobackup-2\", "
+                                   L"\"autobackup-3\"."},
+};
+
+class UnkeptBoxText : public ::testing::TestWithParam<BoxTextCase> {};
+
+TEST_P(UnkeptBoxText, SaysWhatWhyAndWhatIsKept) {
+    EXPECT_EQ(UnkeptBackupText(GetParam().failures, GetParam().generations), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnkeptBoxText, ::testing::ValuesIn(kBoxTexts), NamedByWhat());
+
+// An error we have no words of our own for is told by its number and
+// Windows' own words, whatever the system's language.
+TEST(UnkeptBoxText, AnErrorWithoutWordsOfOursGivesItsNumber) {
+    EXPECT_TRUE(WhyRefused(ERROR_CRC).starts_with(L"Windows error 23")) << Utf8FromWide(WhyRefused(ERROR_CRC));
+}
 
 // The user's own files in the newest generation go along into the new one.
 TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {

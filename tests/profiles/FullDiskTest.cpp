@@ -14,6 +14,7 @@
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "support/FakeDock.h"
+#include "support/KeepFailurePrinter.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -136,7 +137,11 @@ TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     RecordingStatus status;
     FakeDock control(kNeverRunning);
     control.FailOnClose("the automatic run asked the dock to close");
-    RunAutomaticBackup(dock, control, status);
+    const AutomaticBackupResult result = RunAutomaticBackup(dock, control, status);
+    // A full disk is told as such, also where the write only wrote less
+    // than it was given and left no error.
+    EXPECT_EQ(result.failures.All(), (std::vector<KeepFailure>{{KeepFailure::Step::FileNotCopied,
+                                                                dock.LiveFile(L"DockItems.xml"), ERROR_DISK_FULL}}));
     ASSERT_FALSE(status.lines.empty());
     EXPECT_EQ(status.lines.front(), Error(L"Backup of DockItems.xml failed!"));
     EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Success(L"Backup \"autobackup-1\" succeeded.")), 0);

@@ -147,6 +147,9 @@ const WorkingNameCase kWorkingNames[] = {
     {L"~backup-new-12345678901", false}, {L"backup-new-12", false}, {L"~autobackup-older", false},
     {L"autobackup-1", false},
     {L"~before-switch-new", true}, {L"~Before-Switch-Old", true}, {L"~before-switch", false}, {L"before-switch", false},
+    // The name a change of case goes by in between.
+    {L"Work.~00000020.partial", true}, {L"work.~ABCDEF01.partial", true}, {L"Work.~0000002.partial", false},
+    {L"Work.~abcdef01.partial", false}, {L"Work.~00000020.part", false},
 };
 
 TEST(WorkingFolderNames, AreOursExactly) {

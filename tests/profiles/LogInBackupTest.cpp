@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "common/ShellLink.h"
 #include "common/Text.h"
@@ -20,6 +23,11 @@ void PrintTo(const LogInState& s, std::ostream* os) {
     *os << "{backup " << s.automaticBackup << ", ours " << s.ourShortcut << ", dock " << s.dockStartsItself << "}";
 }
 
+void PrintTo(const LogInEntry& e, std::ostream* os) {
+    *os << "{place " << static_cast<int>(e.place) << ", " << testing::PrintToString(e.name) << ", "
+        << testing::PrintToString(e.commandLine) << ", off " << e.turnedOff << "}";
+}
+
 namespace {
 using Lines = std::vector<StatusLine>;
 
@@ -27,6 +35,7 @@ constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr wchar_t kStartupFolderList[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\StartupFolder";
 constexpr wchar_t kRunList[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr wchar_t kStartupList[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\";
 
 // ---- Command lines, with real files: a path names an executable only
 // where it is.
@@ -234,4 +243,72 @@ TEST_F(LogInItem, AShortcutOfOurNameThatStartsSomethingElseIsLeftAlone) {
     EXPECT_EQ(ReadShortcut(OurFile())->target, other);
     EXPECT_FALSE(On());
 }
+
+// ---- Each place where Windows finds what it starts at log-in: the entry
+// is read there (the machine keeps its 32-bit programs' Run key in a
+// registry view of its own) and only that place's key of the start-up list
+// turns it off; the same name turned off in another place's key is another
+// entry's.
+
+struct PlaceCase {
+    const char* what;
+    LogInPlace place;
+    std::wstring name;                      // the shortcut's file, or the Run value
+    std::wstring StartupFolders::*folder;   // the folder of the shortcut, or null for
+    HKEY runRoot;                           // a value of this root's Run key
+    REGSAM runView;                         // in this registry view
+    HKEY listRoot;                          // where Windows' start-up list keeps its state
+    const wchar_t* listKey;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.what; }
+
+const PlaceCase kPlaceCases[] = {
+    {"your Startup folder", LogInPlace::UserStartupFolder, L"Backup row.lnk", &StartupFolders::user, nullptr, 0,
+     HKEY_CURRENT_USER, L"StartupFolder"},
+    {"the Startup folder of all users", LogInPlace::CommonStartupFolder, L"Backup row.lnk", &StartupFolders::allUsers,
+     nullptr, 0, HKEY_LOCAL_MACHINE, L"StartupFolder"},
+    {"your Run key", LogInPlace::UserRun, L"Backup row", nullptr, HKEY_CURRENT_USER, 0, HKEY_CURRENT_USER, L"Run"},
+    {"the machine's Run key", LogInPlace::MachineRun, L"Backup row", nullptr, HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY,
+     HKEY_LOCAL_MACHINE, L"Run"},
+    {"the machine's Run key for 32-bit programs", LogInPlace::MachineRun32, L"Backup row", nullptr,
+     HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, HKEY_LOCAL_MACHINE, L"Run32"},
+};
+
+class LogInPlaceRow : public LogInItem, public testing::WithParamInterface<PlaceCase> {
+protected:
+    // What the entries say of the case's entry; the prefix's registry may
+    // hold entries of its own.
+    std::vector<LogInEntry> EntriesNamedAsTheCase() const {
+        std::vector<LogInEntry> found;
+        for (LogInEntry& entry : LogInEntries(folders_))
+            if (entry.name == GetParam().name) found.push_back(std::move(entry));
+        return found;
+    }
+};
+
+TEST_P(LogInPlaceRow, IsReadThereAndTurnedOffOnlyByItsOwnStartupListKey) {
+    const PlaceCase& c = GetParam();
+    const std::wstring commandLine = Quoted(program_) + L" /auto";
+    std::optional<ScopedRegistryValue> run;
+    if (c.folder)
+        ASSERT_TRUE(
+            WriteShortcut(Shortcut{program_, L"/auto", L"", L"", 0, 0, L""}, folders_.*c.folder + L'\\' + c.name));
+    else
+        run.emplace(c.runRoot, kRunKey, c.name, commandLine, c.runView);
+    const std::vector<BYTE> turnedOff{0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<std::unique_ptr<ScopedRegistryValue>> offElsewhere;
+    for (const PlaceCase& other : kPlaceCases)
+        if (other.listRoot != c.listRoot || std::wstring_view(other.listKey) != c.listKey)
+            offElsewhere.push_back(std::make_unique<ScopedRegistryValue>(
+                other.listRoot, kStartupList + std::wstring(other.listKey), c.name, turnedOff));
+    EXPECT_EQ(EntriesNamedAsTheCase(), (std::vector<LogInEntry>{{c.place, c.name, commandLine, false}}));
+    EXPECT_TRUE(On());
+
+    const ScopedRegistryValue off(c.listRoot, kStartupList + std::wstring(c.listKey), c.name, turnedOff);
+    EXPECT_EQ(EntriesNamedAsTheCase(), (std::vector<LogInEntry>{{c.place, c.name, commandLine, true}}));
+    EXPECT_FALSE(On());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LogInPlaceRow, testing::ValuesIn(kPlaceCases), NamedByWhat());
 }  // namespace

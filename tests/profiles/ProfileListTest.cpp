@@ -8,19 +8,11 @@
 
 #include "profiles/ProfileList.h"
 #include "support/CaseNames.h"
+#include "support/RecordingListView.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
 namespace {
-class RecordingListView : public ProfileListView {
-public:
-    void ReplaceProfiles(const std::vector<std::wstring>& shown) override {
-        names = shown;
-        ++replaced;
-    }
-    std::vector<std::wstring> names{L"stale entry"};
-    int replaced = 0;
-};
 
 struct Listing {
     std::vector<std::wstring> names;
@@ -32,8 +24,7 @@ Listing Refresh(const TempDockFolder& folder) {
     RecordingStatus status;
     RefreshBackupList(folder.Dock(), view, status);
     EXPECT_EQ(view.replaced, 1);
-    std::sort(view.names.begin(), view.names.end());
-    return {view.names, status.lines};
+    return {Sorted(view.Names()), status.lines};
 }
 
 // What lies in the profiles folder, and what the list and its line say.

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "common/Text.h"
+#include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileList.h"
+#include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
 #include "profiles/ProfileShortcuts.h"
 #include "support/CaseNames.h"
@@ -176,4 +181,270 @@ TEST_P(RenameUnderProgramFiles, RenamesTheNameInBothOrInNeither) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RenameUnderProgramFiles, testing::ValuesIn(kTwoFoldersCases), NamedByWhat());
+
+// ---- A rename cut off or refused halfway is whole again after the next start.
+
+bool IsProfileFolderMove(std::wstring_view from) { return from.find(L"\\profiles\\") != std::wstring_view::npos; }
+
+// The system's disk calls with two kinds of fault. A cut: renames of profile
+// folders go through until cutAfter of them are done; from the next one on
+// every call fails as on a disk that is gone, so what is on disk then is
+// what the next start finds. A refusal: a move of a profile folder whose
+// source refused accepts fails for good, with an error no waiting mends.
+class DiskFaults {
+public:
+    DiskFaults(std::optional<int> cutAfter, bool (*refused)(std::wstring_view from))
+        : cutAfter_(cutAfter), refused_(refused), calls_(Calls()) {}
+
+private:
+    // True when the disk is gone from this call on (its error is set).
+    bool Gone() {
+        if (cut_) ::SetLastError(ERROR_NOT_READY);
+        return cut_;
+    }
+    bool MoveFails(std::wstring_view from) {
+        if (IsProfileFolderMove(from)) {
+            if (cutAfter_ && renames_ == *cutAfter_) cut_ = true;
+            if (!Gone() && refused_ && refused_(from)) {
+                ::SetLastError(ERROR_WRITE_PROTECT);
+                return true;
+            }
+            if (!cut_) ++renames_;
+        }
+        return Gone();
+    }
+    DiskCalls Calls() {
+        const DiskCalls system = DiskCalls::System();
+        DiskCalls calls = system;
+        calls.openFile = [this, system](const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                                        DWORD flags) {
+            return Gone() ? INVALID_HANDLE_VALUE : system.openFile(path, access, share, disposition, flags);
+        };
+        calls.moveFile = [this, system](const wchar_t* from, const wchar_t* to, DWORD flags) {
+            return MoveFails(from) ? FALSE : system.moveFile(from, to, flags);
+        };
+        calls.deleteFile = [this, system](const wchar_t* path) { return Gone() ? FALSE : system.deleteFile(path); };
+        calls.removeFolder = [this, system](const wchar_t* path) {
+            return Gone() ? FALSE : system.removeFolder(path);
+        };
+        calls.shellFileOperation = [this, system](SHFILEOPSTRUCTW& operation) {
+            return Gone() ? static_cast<int>(ERROR_NOT_READY) : system.shellFileOperation(operation);
+        };
+        return calls;
+    }
+
+    std::optional<int> cutAfter_;
+    bool (*refused_)(std::wstring_view from);
+    int renames_ = 0;
+    bool cut_ = false;
+    ScopedDiskCalls calls_;
+};
+
+// A dock folder with its profile "work" (and a file of the user's in it)
+// beside "gaming", or a dock under Program Files (VirtualStoreScene) whose
+// profile "both" is kept in both "profiles" folders.
+enum class Place { OneFolder, BothFolders };
+
+class RenameScene {
+public:
+    explicit RenameScene(Place place) {
+        if (place == Place::BothFolders) {
+            store_.emplace();
+            return;
+        }
+        one_.emplace();
+        for (const wchar_t* name : {L"work", L"gaming"}) one_->WriteProfile(name, "saved");
+        WriteFileBytes(one_->Path() + L"profiles\\work\\notes.txt", "mine");
+    }
+    DockFolder Dock() const { return one_ ? one_->Dock() : store_->Folder().Dock(); }
+    // The profiles a rename of the one profile leaves alone.
+    Names Others() const { return one_ ? Names{L"gaming"} : Names{L"only-program", L"only-user"}; }
+    // Everything in the program folder and in the per-user copy.
+    std::vector<Tree> Trees() const {
+        if (one_) return {TreeWithBytes(one_->Path())};
+        return {TreeWithBytes(store_->Program()), TreeWithBytes(store_->PerUserCopy())};
+    }
+
+private:
+    std::optional<TempDockFolder> one_;
+    std::optional<VirtualStoreScene> store_;
+};
+
+// What the list and the disk must show: the profile under name only, with
+// every file it had, and nothing of ours left in either folder.
+void ExpectWholeUnder(const RenameScene& scene, const std::vector<Tree>& before, const std::wstring& from,
+                      const std::wstring& name) {
+    Names expected = scene.Others();
+    expected.push_back(name);
+    EXPECT_EQ(Sorted(ListedProfiles(scene.Dock())), Sorted(expected));
+    const std::vector<Tree> after = scene.Trees();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], Moved(before[i], L"profiles\\" + from, L"profiles\\" + name)) << "folder " << i;
+}
+
+// A rename and the number of folder renames it makes.
+struct RenameSteps {
+    const char* what;
+    Place place;
+    const wchar_t* from;
+    const wchar_t* to;
+    int steps;
+};
+
+const RenameSteps kRenameSteps[] = {
+    {"one folder", Place::OneFolder, L"work", L"job", 1},
+    {"one folder, a change of case", Place::OneFolder, L"work", L"Work", 2},
+    {"both folders", Place::BothFolders, L"both", L"renamed", 2},
+    {"both folders, a change of case", Place::BothFolders, L"both", L"Both", 4},
+};
+
+struct CutCase {
+    std::string what;
+    RenameSteps rename;
+    int cutAfter;
+};
+
+// Every rename cut after each of its steps, the last one included: cut
+// before the program noted that all were done.
+std::vector<CutCase> CutPoints() {
+    std::vector<CutCase> cases;
+    for (const RenameSteps& rename : kRenameSteps)
+        for (int cutAfter = 0; cutAfter <= rename.steps; ++cutAfter)
+            cases.push_back({std::string(rename.what) + " cut after " + std::to_string(cutAfter), rename, cutAfter});
+    return cases;
+}
+
+class CutOffRename : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutOffRename, TheNextStartListsOneWholeProfile) {
+    const CutCase& c = GetParam();
+    RenameScene scene(c.rename.place);
+    const std::vector<Tree> before = scene.Trees();
+    {
+        const DiskFaults cut(c.cutAfter, nullptr);
+        RecordingStatus status;
+        RenameProfile(scene.Dock(), c.rename.from, c.rename.to, {}, status);
+    }
+    RemoveLeftoverCopies(scene.Dock());  // what the next start does first
+    // Done all through, it stays done; else it is taken back.
+    ExpectWholeUnder(scene, before, c.rename.from, c.cutAfter == c.rename.steps ? c.rename.to : c.rename.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CutOffRename, testing::ValuesIn(CutPoints()), NamedByWhat());
+
+// A name of ours in between, the profile's while a change of case goes on.
+std::wstring InBetween(const RenameScene& scene, const std::wstring& to) {
+    return scene.Dock().Profiles() + TemporaryNameFor(to, ::GetCurrentProcessId());
+}
+
+struct UndoRefusedCase {
+    const char* what;
+    Place place;
+    const wchar_t* from;
+    const wchar_t* to;
+    bool (*refused)(std::wstring_view from);
+    // The folder the profile stays in and the one it should be again.
+    std::wstring (*stuck)(const RenameScene& scene);
+    std::wstring (*back)(const RenameScene& scene);
+    Names listedMeanwhile;
+};
+
+const UndoRefusedCase kUndoRefused[] = {
+    // The program folder's is renamed, the per-user copy's is refused and so
+    // is taking the first back.
+    {"both folders", Place::BothFolders, L"both", L"renamed",
+     [](std::wstring_view from) {
+         return from.find(L"VirtualStore") != std::wstring_view::npos || from.ends_with(L"\\renamed");
+     },
+     [](const RenameScene& scene) { return scene.Dock().AllProfiles().back() + L"renamed"; },
+     [](const RenameScene& scene) { return scene.Dock().AllProfiles().back() + L"both"; },
+     {L"both", L"only-program", L"only-user", L"renamed"}},
+    // Neither the step from the name in between nor its undo goes through.
+    {"one folder, a change of case", Place::OneFolder, L"work", L"Work",
+     [](std::wstring_view from) { return from.ends_with(L".partial"); },
+     [](const RenameScene& scene) { return InBetween(scene, L"Work"); },
+     [](const RenameScene& scene) { return scene.Dock().Profiles() + L"work"; },
+     {L"gaming"}},
+};
+
+class UndoRefused : public testing::TestWithParam<UndoRefusedCase> {};
+
+TEST_P(UndoRefused, IsToldNamingBothFoldersAndTheNextStartTakesTheRenameBack) {
+    const UndoRefusedCase& c = GetParam();
+    RenameScene scene(c.place);
+    const std::vector<Tree> before = scene.Trees();
+    {
+        const DiskFaults refusing(std::nullopt, c.refused);
+        RecordingStatus status;
+        EXPECT_EQ(RenameProfile(scene.Dock(), c.from, c.to, {}, status), RenameResult::Failed);
+        EXPECT_EQ(status.lines, (Lines{Error(L"Could not take the rename back! " + Quoted(c.stuck(scene)) +
+                                             L" should be " + Quoted(c.back(scene)) +
+                                             L" again; the next start of the program puts it right."),
+                                       Error(L"Could not rename profile!")}));
+        // Until then a name of ours is never listed.
+        EXPECT_EQ(Sorted(ListedProfiles(scene.Dock())), c.listedMeanwhile);
+    }
+    RemoveLeftoverCopies(scene.Dock());
+    ExpectWholeUnder(scene, before, c.from, c.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoRefused, testing::ValuesIn(kUndoRefused), NamedByWhat());
+
+// The start cannot always take a cut-off rename back: then it finishes it,
+// and where neither is let through, a later start does one or the other.
+struct StartRefusedCase {
+    const char* what;
+    bool (*refusedAtFirstStart)(std::wstring_view from);
+    const wchar_t* kept;
+};
+
+const StartRefusedCase kStartRefused[] = {
+    {"taking it back: the start finishes it",
+     [](std::wstring_view from) {
+         return from.find(L"VirtualStore") == std::wstring_view::npos && from.ends_with(L"\\renamed");
+     },
+     L"renamed"},
+    {"both ways: a later start takes it back", [](std::wstring_view) { return true; }, L"both"},
+};
+
+class StartRefused : public testing::TestWithParam<StartRefusedCase> {};
+
+TEST_P(StartRefused, TheProfileEndsUnderOneName) {
+    const StartRefusedCase& c = GetParam();
+    RenameScene scene(Place::BothFolders);
+    const std::vector<Tree> before = scene.Trees();
+    {
+        // Cut after the program folder's rename.
+        const DiskFaults cut(1, nullptr);
+        RecordingStatus status;
+        RenameProfile(scene.Dock(), L"both", L"renamed", {}, status);
+    }
+    {
+        const DiskFaults refusing(std::nullopt, c.refusedAtFirstStart);
+        RemoveLeftoverCopies(scene.Dock());
+    }
+    RemoveLeftoverCopies(scene.Dock());
+    ExpectWholeUnder(scene, before, L"both", c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartRefused, testing::ValuesIn(kStartRefused), NamedByWhat());
+
+TEST(CutOffRename, WaitsForAStartThatHasTheFoldersTurn) {
+    RenameScene scene(Place::OneFolder);
+    const std::vector<Tree> before = scene.Trees();
+    {
+        const DiskFaults cut(1, nullptr);
+        RecordingStatus status;
+        RenameProfile(scene.Dock(), L"work", L"Work", {}, status);
+    }
+    {
+        // Another run at work on the folder: this start leaves the rename.
+        const FolderTurn busy(scene.Dock().Program());
+        std::thread([&] { RemoveLeftoverCopies(scene.Dock()); }).join();
+        EXPECT_TRUE(FolderExists(InBetween(scene, L"Work")));
+    }
+    RemoveLeftoverCopies(scene.Dock());
+    ExpectWholeUnder(scene, before, L"work", L"work");
+}
 }  // namespace

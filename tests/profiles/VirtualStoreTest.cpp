@@ -18,6 +18,7 @@
 #include "support/CaseNames.h"
 #include "support/FakeDock.h"
 #include "support/QuickGiveUp.h"
+#include "support/RecordingListView.h"
 #include "support/RecordingStatus.h"
 #include "support/VirtualStoreScene.h"
 
@@ -196,12 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Table, DockFileRule, testing::ValuesIn(kFileCases), Nam
 
 // ---- The operations on such a layout.
 
-class RecordingListView : public ProfileListView {
-public:
-    void ReplaceProfiles(const std::vector<std::wstring>& shown) override { names = shown; }
-    std::vector<std::wstring> names;
-};
-
 std::wstring WithoutSeparator(std::wstring path) {
     path.pop_back();
     return path;
@@ -214,12 +209,29 @@ TEST(DockUnderProgramFiles, ListShowsBothProfilesFoldersEachNameOnceAndSaysWhere
     const DockFolder dock = scene.Folder().Dock();
     RefreshBackupList(dock, view, status);
     TellWhereDockFilesAre(dock, status);
-    EXPECT_EQ(Sorted(view.names), (std::vector<std::wstring>{L"both", L"only-program", L"only-user"}));
+    EXPECT_EQ(Sorted(view.Names()), (std::vector<std::wstring>{L"both", L"only-program", L"only-user"}));
     ASSERT_EQ(status.lines.size(), 2u);
     EXPECT_EQ(status.lines[0], Success(L"3 Backups loaded."));
     EXPECT_EQ(status.lines[1].kind, StatusLine::Kind::Notice);
     EXPECT_NE(status.lines[1].text.find(L"\"" + WithoutSeparator(scene.PerUserCopy()) + L"\""), std::wstring::npos)
         << Utf8FromWide(status.lines[1].text);
+}
+
+// A profile in both folders shows the time of the per-user copy's, the one
+// backups write and a restore reads, also when the program folder's is newer.
+TEST(DockUnderProgramFiles, AProfileInBothFoldersShowsThePerUserCopysTime) {
+    VirtualStoreScene scene;
+    const FILETIME perUser = FileTimeOfLocal({2024, 3, 14, 9, 26});
+    const FILETIME program = FileTimeOfLocal({2025, 1, 2, 18, 0});
+    ASSERT_TRUE(SetFolderWriteTime(scene.PerUserProfiles() + L"both", perUser));
+    ASSERT_TRUE(SetFolderWriteTime(scene.ProgramProfiles() + L"both", program));
+    RecordingListView view;
+    RecordingStatus status;
+    RefreshBackupList(scene.Folder().Dock(), view, status);
+    const auto both = std::find_if(view.profiles.begin(), view.profiles.end(),
+                                   [](const ListedProfile& profile) { return profile.name == L"both"; });
+    ASSERT_NE(both, view.profiles.end());
+    EXPECT_EQ(::CompareFileTime(&both->lastWrite, &perUser), 0);
 }
 
 TEST(DockUnderProgramFiles, BackupCopiesWhatTheDockReadsIntoThePerUserCopy) {
@@ -361,7 +373,7 @@ TEST(DockOutsideRedirectedFolders, IgnoresTheLookAlikeCopy) {
     RecordingStatus status;
     RefreshBackupList(dock, view, status);
     TellWhereDockFilesAre(dock, status);
-    EXPECT_EQ(Sorted(view.names), (std::vector<std::wstring>{L"both", L"only-program"}));
+    EXPECT_EQ(Sorted(view.Names()), (std::vector<std::wstring>{L"both", L"only-program"}));
     EXPECT_EQ(status.lines, std::vector<StatusLine>{Success(L"2 Backups loaded.")});
 
     BackupProfile(dock, L"new", status);

@@ -51,6 +51,18 @@ bool Contains(const Lines& lines, const std::wstring& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// The exit code of an automatic run that could not keep the dock's files.
+constexpr DWORD kBackupIncomplete = 10;
+
+// The one box of an automatic run that could not keep the dock's files says
+// what and why, and that the generations were left as they were.
+void ExpectTold(const std::wstring& box, const std::wstring& what) {
+    EXPECT_NE(box.find(what), std::wstring::npos) << "the box does not say " << Utf8FromWide(what)
+                                                  << "; it says: " << Utf8FromWide(box);
+    EXPECT_NE(box.find(L"The automatic backups were left as they were"), std::wstring::npos)
+        << "the box does not say what the generations hold: " << Utf8FromWide(box);
+}
+
 class Faults : public testing::Test {
 protected:
     // A dock folder with the real program and the stand-in dock, the live
@@ -141,15 +153,18 @@ TEST_F(Faults, LockedLiveFileLeavesEveryGenerationOfTheAutomaticRun) {
         LockedFile lock(Live(L"DockletsData.xml"));
         ++Tried().faultsInjected;
         const AutomaticRun run = RunAutomatic(Path());
-        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
-        EXPECT_EQ(run.messageBox, L"");
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(kBackupIncomplete));
+        ExpectTold(run.messageBox, L"The file \"" + Live(L"DockletsData.xml") + L"\" could not be copied: another "
+                                   L"program holds it open");
         EXPECT_TRUE(run.dockStarted) << "the dock is started also after a failed backup";
     }
     EXPECT_FALSE(ExpectWholeRunOrNone(before, TreeWithBytes(Profiles()), SetOf("live")))
         << "a locked file cannot have been backed up";
 
     // Once the dock lets go of its file, the next run moves on whole.
-    RunAutomatic(Path());
+    const AutomaticRun next = RunAutomatic(Path());
+    EXPECT_EQ(next.exitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(next.messageBox, L"");
     EXPECT_TRUE(ExpectWholeRunOrNone(before, TreeWithBytes(Profiles()), SetOf("live")));
 }
 
@@ -330,8 +345,8 @@ TEST_F(FullDisk, AutomaticRunThatCannotWriteTheNewGenerationKeepsEveryOne) {
     ASSERT_TRUE(disk_.FillLeaving(kLeave, kBig.size()));
     ++Tried().faultsInjected;
     const AutomaticRun run = RunAutomatic(Path());
-    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
-    EXPECT_EQ(run.messageBox, L"");
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(kBackupIncomplete));
+    ExpectTold(run.messageBox, L"The file \"" + Live(L"DockItems.xml") + L"\" could not be copied: the disk is full.");
     EXPECT_TRUE(run.dockStarted);
     EXPECT_FALSE(ExpectWholeRunOrNone(before, TreeWithBytes(Profiles()), live));
 }
@@ -345,7 +360,10 @@ TEST_F(FullDisk, AutomaticRunThatCannotCopyAGenerationKeepsEveryOne) {
     const Tree before = TreeWithBytes(Profiles());
     ASSERT_TRUE(disk_.FillLeaving(kLeave, kBig.size()));
     ++Tried().faultsInjected;
-    EXPECT_EQ(RunAutomatic(Path()).exitCode, std::optional<DWORD>(0));
+    const AutomaticRun run = RunAutomatic(Path());
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(kBackupIncomplete));
+    ExpectTold(run.messageBox,
+               L"The folder \"" + Profiles() + L"autobackup-2\" could not be copied: the disk is full.");
     EXPECT_FALSE(ExpectWholeRunOrNone(before, TreeWithBytes(Profiles()), SetOf("live")));
 }
 }  // namespace

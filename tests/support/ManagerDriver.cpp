@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/TopDownBitmap.h"
+#include "common/WindowText.h"
 #include "ui/TessarineProfileManager.h"
 
 namespace {
@@ -162,13 +163,7 @@ bool ManagerDriver::WaitForPostedMessages() const {
 std::vector<std::wstring> ManagerDriver::ListItems(HWND list) {
     std::vector<std::wstring> items;
     const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, i, 0);
-        std::wstring item(static_cast<size_t>(length) + 1, L'\0');
-        ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-        item.resize(static_cast<size_t>(length));
-        items.push_back(item);
-    }
+    for (LRESULT i = 0; i < count; ++i) items.push_back(ListItemText(list, static_cast<int>(i)));
     return items;
 }
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
 #include "profiles/Disk.h"
@@ -140,6 +142,28 @@ void MakeFolder(const std::wstring& path) {
     for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
         ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
     ::CreateDirectoryW(path.c_str(), nullptr);
+}
+
+FILETIME FileTimeOfLocal(const LocalTime& local) {
+    SYSTEMTIME asked{};
+    asked.wYear = local.year;
+    asked.wMonth = local.month;
+    asked.wDay = local.day;
+    asked.wHour = local.hour;
+    asked.wMinute = local.minute;
+    asked.wSecond = local.second;
+    SYSTEMTIME universal{};
+    FILETIME time{};
+    if (!::TzSpecificLocalTimeToSystemTime(nullptr, &asked, &universal) || !::SystemTimeToFileTime(&universal, &time))
+        ADD_FAILURE() << "not a moment of this time zone";
+    return time;
+}
+
+bool SetFolderWriteTime(const std::wstring& folder, const FILETIME& time) {
+    // A folder opens as a handle only with the backup flag.
+    const UniqueFileHandle handle(::CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle && ::SetFileTime(handle.get(), nullptr, nullptr, &time);
 }
 
 void RemoveTree(const std::wstring& path) {

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh dock folder per test, under the temporary folder, removed again at
 // the end of the test.
+#include <windows.h>
+
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -54,6 +56,15 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 void MakeFolder(const std::wstring& path);
+// A date and time in this machine's time zone, as the file system keeps the
+// moment: what a folder written then carries.
+struct LocalTime {
+    WORD year, month, day, hour, minute, second = 0;
+};
+FILETIME FileTimeOfLocal(const LocalTime& local);
+// Sets a folder's last-write time, as if something had been written into
+// it then; true when it was set.
+bool SetFolderWriteTime(const std::wstring& folder, const FILETIME& time);
 void RemoveTree(const std::wstring& path);
 // Every file and folder below root, relative to it, sorted.
 std::vector<std::wstring> TreeListing(const std::wstring& root);
