@@ -16,9 +16,9 @@ from pathlib import Path
 LAYERS = ["app", "ui", "win", "profiles", "dock", "common"]
 WHAT = {
     "app": "entry: main, RunProgram",
-    "ui": "the windows, their menus,\\nstatus log",
+    "ui": "the windows, the profile menu,\\nthe log-in item, profile rows, status log",
     "win": "window framework:\\napplication, forms, DPI",
-    "profiles": "folders, listing, backup,\\nrestore, delete, rename, automatic run,\\nswitch, shortcuts, log-in",
+    "profiles": "folders, listing, backup,\\nrestore, delete, whole rename, automatic run,\\nswitch, shortcuts, log-in, held-file waits",
     "dock": "is the dock running,\\nclose it, start it",
     "common": "handle owners, text, file names,\\narguments, own path, system libraries,\\nshell, shortcuts, registry",
 }

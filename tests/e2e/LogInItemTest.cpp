@@ -48,6 +48,10 @@ protected:
     // Opens the window menu as Alt+Space does.
     HWND OpenWindowMenu() {
         EXPECT_TRUE(driver_->WaitForFocus(driver_->MainControl(TformManager::idBtBackup)));
+        // Where an earlier test's click left the mouse, it may rest on the
+        // menu's last item when it opens, which then shows in the highlight's
+        // dark colour and reads as checked.
+        ::SetCursorPos(0, 0);
         ManagerDriver::StrikeKeys({{VK_MENU, false}, {VK_SPACE, false}, {VK_SPACE, true}, {VK_MENU, true}});
         HWND menu = driver_->WaitForMenu();
         EXPECT_NE(menu, nullptr) << "Alt+Space opened no window menu";

@@ -204,7 +204,7 @@ TEST_F(DesktopShortcuts, OneThatFollowsKeepsWhatTheUserSetOnIt) {
     Make(SwitchTo(L"work", 0), L"Tessarine - work");
     Make(SwitchTo(L"work", 1), L"Office");
     const auto setByTheUser = [&](int scopeIndex, std::wstring comment) {
-        return Shortcut{Program(), SwitchArguments(L"work", scopeIndex), userFolder, L"C:\windows\regedit.exe", 2,
+        return Shortcut{Program(), SwitchArguments(L"work", scopeIndex), userFolder, L"C:\\windows\\regedit.exe", 2,
                         MAKEWORD('J', HOTKEYF_CONTROL | HOTKEYF_SHIFT), std::move(comment)};
     };
     ASSERT_TRUE(WriteShortcut(setByTheUser(0, L"my settings"), ShortcutFile(desktop_, L"Tessarine - work")));
