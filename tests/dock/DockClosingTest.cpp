@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
+#include <memory>
 
 #include "support/CaseNames.h"
 #include "support/Processes.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -91,10 +92,9 @@ TEST_P(ClosingRealDocks, SayWhetherADockEndedAndWhetherOneDidNot) {
     const ClosingCase& c = GetParam();
     TempDockFolder folder;
     const std::wstring exe = folder.CopyProgram(L"Tessarine.exe");
-    std::optional<ChildProcess> dock;
+    std::unique_ptr<ChildProcess> dock;
     if (c.arguments) {
-        dock.emplace(exe, c.arguments, folder.Path(), false);
-        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock->Id(), true).empty(); }));
+        ASSERT_TRUE(StartStandInDock(dock, exe, c.arguments));
     }
     const auto start = std::chrono::steady_clock::now();
     const ClosedDocks closed =

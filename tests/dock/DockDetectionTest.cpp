@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -72,12 +75,13 @@ protected:
 
 TEST_F(RealDockDetection, SeesTheDockWhileItRunsAndNotAfterItEnded) {
     const std::wstring dockExe = folder_.CopyProgram(L"Tessarine.exe");
-    ChildProcess dock(dockExe, L"", folder_.Path());
+    std::unique_ptr<ChildProcess> dock;
+    ASSERT_TRUE(StartStandInDock(dock, dockExe));
     ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); })) << "the running stand-in dock was not found";
-    EXPECT_EQ(FindProcessId(L"Tessarine.exe"), dock.Id());
+    EXPECT_EQ(FindProcessId(L"Tessarine.exe"), dock->Id());
 
-    dock.Kill();
-    ASSERT_TRUE(dock.WaitForExit(std::chrono::seconds(10)).has_value());
+    dock->Kill();
+    ASSERT_TRUE(dock->WaitForExit(std::chrono::seconds(10)).has_value());
     EXPECT_TRUE(WaitUntil([] { return !IsDockRunning(); })) << "the ended dock still counts as running";
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -91,14 +92,13 @@ class KeepBeforeSwitch : public testing::TestWithParam<KeepCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
-        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
         LayOut(folder_, GetParam().earlierKept);
         folder_.WriteProfile(L"gaming", "gaming");
         if (GetParam().fault == Fault::LiveFileMissing)
             ::DeleteFileW(folder_.Dock().LiveFile(L"DockletsData.xml").c_str());
         // The user switches while the dock runs.
-        firstDock_ = std::make_unique<ChildProcess>(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
-        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(firstDock_->Id(), true).empty(); }));
+        ASSERT_TRUE(StartStandInDock(firstDock_, folder_.Path() + L"Tessarine.exe"));
     }
     void TearDown() override { started_.EndAll(); }
 
@@ -106,7 +106,6 @@ protected:
 
     NewProcessesEnder started_{{L"Tessarine.exe", L"TessarineProfileManager.exe"}};
     TempDockFolder folder_;
-    std::wstring program_;
     std::unique_ptr<ChildProcess> firstDock_;
 };
 
@@ -119,22 +118,17 @@ TEST_P(KeepBeforeSwitch, KeepsWhatTheSwitchReplaces) {
         const size_t startsBefore = DockStarts(folder_.Path()).size();
         const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
 
-        std::vector<std::wstring> messages;
-        RunSeen seen;
+        WindowlessRun run;
         {
             std::unique_ptr<LockedFile> lock;
             if (c.fault == Fault::LiveFileLocked)
                 lock = std::make_unique<LockedFile>(folder_.Dock().LiveFile(L"Settings.xml"));
-            ChildProcess program(program_, step.arguments, folder_.Path(), false);
-            seen = WatchRun(program, [&](HWND box) {
-                messages.push_back(MessageBoxText(box));
-                PressOk(box);
-            });
+            run = RunWithoutWindow(folder_.Path(), step.arguments);
         }
 
-        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-        EXPECT_EQ(*seen.exitCode, step.exitCode);
-        EXPECT_EQ(messages,
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*run.exitCode, step.exitCode);
+        EXPECT_EQ(run.messages,
                   step.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{step.message});
         EXPECT_EQ(folder_.LiveTags(), step.liveAfter);
         EXPECT_EQ(KeptTags(), step.keptAfter);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -50,32 +52,13 @@ protected:
 
     // Starts our dock and returns once its window shows.
     void StartDock() {
-        dock_.emplace(folder_.Path() + L"Tessarine.exe", L"", folder_.Path(), false);
-        ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+        ASSERT_TRUE(StartStandInDock(dock_, folder_.Path() + L"Tessarine.exe"));
     }
 
     // Runs the program without a window, answers its message boxes, and
     // gives the exit code, the boxes' texts and how long the run took.
-    struct Run {
-        std::optional<DWORD> exitCode;
-        std::vector<std::wstring> messages;
-        std::chrono::milliseconds took;
-    };
-    Run RunCommand(const std::wstring& arguments) {
-        const auto start = std::chrono::steady_clock::now();
-        ChildProcess program(folder_.Path() + L"TessarineProfileManager.exe", arguments, folder_.Path(), false);
-        Run run;
-        const RunSeen seen = WatchRun(program, [&](HWND box) {
-            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            run.messages.push_back(MessageBoxText(box));
-            PressOk(box);
-        });
-        if (run.messages.empty())
-            run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
-        run.exitCode = seen.exitCode;
-        return run;
-    }
+    using Run = WindowlessRun;
+    Run RunCommand(const std::wstring& arguments) { return RunWithoutWindow(folder_.Path(), arguments); }
 
     std::wstring Live(std::wstring_view file) const { return folder_.Dock().LiveFile(file); }
     std::wstring Saved(std::wstring_view name, std::wstring_view file) const {
@@ -84,7 +67,7 @@ protected:
 
     NewProcessesEnder started_{{L"Tessarine.exe"}};
     TempDockFolder folder_;
-    std::optional<ChildProcess> dock_;
+    std::unique_ptr<ChildProcess> dock_;
 };
 
 // Held for a moment (1.5 s), from just before the run: each ends as if

@@ -14,6 +14,7 @@
 #include "common/Text.h"
 #include "support/ManagerDriver.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 #include "ui/formInfo.h"
@@ -343,7 +344,8 @@ TEST_F(InteractiveRoundTest, BackupWhileTheDockRunsRefusesAndTheLinesShowTheirCo
     ManagerDriver::SelectItem(List(), ManagerDriver::IndexOf(List(), L"alpha"));
     ManagerDriver::ClickAndWait(Control(Id::idBtDelete));
     {
-        ChildProcess dock(folder_.Path() + L"Tessarine.exe", L"", folder_.Path());
+        std::unique_ptr<ChildProcess> dock;
+        ASSERT_TRUE(StartStandInDock(dock, folder_.Path() + L"Tessarine.exe"));
         ManagerDriver::Click(Control(Id::idBtBackup));
         HWND box = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(driver_->Process().Id())) != nullptr; }));
@@ -383,7 +385,8 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     folder.WriteProfile(L"work", "work");
     folder.CopyProgram(L"TessarineProfileManager.exe");
     folder.CopyProgram(L"Tessarine.exe");
-    ChildProcess dock(folder.Path() + L"Tessarine.exe", L"", folder.Path());
+    std::unique_ptr<ChildProcess> dock;
+    ASSERT_TRUE(StartStandInDock(dock, folder.Path() + L"Tessarine.exe"));
     // Watched from its first moment to its end, so that a main window that
     // shows for a moment only is seen: not before the box is answered.
     ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", L"", folder.Path(), false);
@@ -404,6 +407,6 @@ TEST(DockRunningAtStartTest, OneMessageBoxThenTheProgramEndsWithoutListing) {
     EXPECT_EQ(seen.messageBoxes.size(), 1u);
     const std::vector<std::wstring> wrong = WindowsShownTooSoonOrBesideTheMain(seen);
     EXPECT_TRUE(wrong.empty()) << "a window of class " << Utf8FromWide(wrong.front()) << " showed";
-    dock.Kill();
+    dock->Kill();
 }
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -90,7 +91,7 @@ class SwitchFromTheCommandLine : public testing::TestWithParam<CommandCase> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
-        program_ = folder_.CopyProgram(L"TessarineProfileManager.exe");
+        folder_.CopyProgram(L"TessarineProfileManager.exe");
         dockExe_ = folder_.CopyProgram(L"Tessarine.exe");
         otherDockExe_ = other_.CopyProgram(L"Tessarine.exe");
         folder_.WriteLiveFiles("live");
@@ -113,8 +114,8 @@ protected:
     // a person would close.
     std::unique_ptr<ChildProcess> StartDock(const std::wstring& exe, const TempDockFolder& in,
                                             const std::wstring& arguments = L"") {
-        auto dock = std::make_unique<ChildProcess>(exe, arguments, in.Path(), false);
-        EXPECT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock->Id(), true).empty(); }));
+        std::unique_ptr<ChildProcess> dock;
+        EXPECT_TRUE(StartStandInDock(dock, exe, arguments));
         EXPECT_EQ(DockStarts(in.Path()).size(), 1u);
         return dock;
     }
@@ -123,7 +124,6 @@ protected:
     NewProcessesEnder started_{{L"Tessarine.exe"}};
     TempDockFolder folder_;
     TempDockFolder other_{L"other dock"};
-    std::wstring program_;
     std::wstring dockExe_;
     std::wstring otherDockExe_;
 };
@@ -140,19 +140,12 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
     const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
     const Tree before = TreeWithBytes(folder_.Path());
 
-    ChildProcess program(program_, c.arguments, folder_.Path(), false);
-    std::vector<std::wstring> messages;
-    const RunSeen seen = WatchRun(program, [&](HWND box) {
-        messages.push_back(MessageBoxText(box));
-        EXPECT_EQ(WindowText(box), kAppTitle);
-        PressOk(box);
-    });
-
     // The outcome: the exit code and at most one message box, no window.
-    ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-    EXPECT_EQ(*seen.exitCode, c.exitCode);
-    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
-    EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
+    const WindowlessRun run =
+        RunWithoutWindow(folder_.Path(), c.arguments, [](HWND box) { EXPECT_EQ(WindowText(box), kAppTitle); });
+    ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end by itself";
+    EXPECT_EQ(*run.exitCode, c.exitCode);
+    EXPECT_EQ(run.messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});
 
     // The files: the live ones old or restored byte for byte, the old ones
     // kept in "before-switch" by a switch that came to restoring, the other
@@ -202,20 +195,6 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SwitchFromTheCommandLine, testing::ValuesIn(kCases), NamedByWhat());
 
-// Runs the program with arguments in folder, presses OK on each message box
-// and returns the exit code with the boxes' texts.
-std::pair<std::optional<DWORD>, std::vector<std::wstring>> RunCommand(const TempDockFolder& folder,
-                                                                       const std::wstring& arguments) {
-    ChildProcess program(folder.Path() + L"TessarineProfileManager.exe", arguments, folder.Path(), false);
-    std::vector<std::wstring> messages;
-    const RunSeen seen = WatchRun(program, [&](HWND box) {
-        messages.push_back(MessageBoxText(box));
-        PressOk(box);
-    });
-    EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
-    return {seen.exitCode, messages};
-}
-
 // A dock of this folder whose executable's name differs in case from
 // "Tessarine.exe" (Windows finds it by either): the usual detection, which
 // goes by the name as written, misses it, but the close step knows it did
@@ -229,16 +208,16 @@ TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfI
     ASSERT_TRUE(::CopyFileW((OutputFolder() + L"Tessarine.exe").c_str(), dockExe.c_str(), TRUE));
     folder.WriteLiveFiles("live");
     folder.WriteProfile(L"work", "saved");
-    ChildProcess dock(dockExe, L"/refuse-close", folder.Path(), false);
-    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock.Id(), true).empty(); }));
+    std::unique_ptr<ChildProcess> dock;
+    ASSERT_TRUE(StartStandInDock(dock, dockExe, L"/refuse-close"));
     ASSERT_FALSE(IsDockRunning()) << "the usual detection sees this dock; the scene shows nothing";
 
-    const auto [exitCode, messages] = RunCommand(folder, L"/restore work");
-    EXPECT_EQ(exitCode, std::optional<DWORD>(5));
-    EXPECT_EQ(messages, std::vector<std::wstring>{StillRunning(L"work")});
+    const WindowlessRun run = RunWithoutWindow(folder.Path(), L"/restore work");
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(5));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{StillRunning(L"work")});
     EXPECT_EQ(folder.LiveTags(), kOld);
     EXPECT_EQ(CloseRefusals(folder.Path()), 1u) << "the dock was not asked to close";
-    EXPECT_FALSE(dock.WaitForExit(0ms).has_value()) << "the dock was ended";
+    EXPECT_FALSE(dock->WaitForExit(0ms).has_value()) << "the dock was ended";
     EXPECT_EQ(DockStarts(folder.Path()).size(), 1u) << "a second dock was started";
 }
 
@@ -252,9 +231,9 @@ TEST(SwitchFromTheCommandLineDocks, ADockThatCannotBeStartedIsToldWithExitCode9)
     folder.WriteLiveFiles("live");
     folder.WriteProfile(L"work", "saved");
 
-    const auto [exitCode, messages] = RunCommand(folder, L"/restore work");
-    EXPECT_EQ(exitCode, std::optional<DWORD>(9));
-    EXPECT_EQ(messages, std::vector<std::wstring>{
+    const WindowlessRun run = RunWithoutWindow(folder.Path(), L"/restore work");
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(9));
+    EXPECT_EQ(run.messages, std::vector<std::wstring>{
                             L"The profile \"work\" was restored.\nTessarine could not be started. Please start it "
                             L"yourself."});
     EXPECT_EQ(folder.LiveTags(), kRestored);

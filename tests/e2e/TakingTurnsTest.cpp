@@ -23,6 +23,7 @@
 #include "support/ManagerDriver.h"
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 
@@ -100,8 +101,7 @@ protected:
         folder_.WriteProfile(L"work", "work");
         folder_.WriteProfile(L"home", "home");
         if (dockRunning) {
-            dock_ = std::make_unique<ChildProcess>(dockExe_, L"", folder_.Path(), false);
-            ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+            ASSERT_TRUE(StartStandInDock(dock_, dockExe_));
         }
     }
 
@@ -388,8 +388,7 @@ namespace {
 // will not close) passes the turn on: the next run does not wait it out.
 TEST_F(TakingTurns, ARunKilledInItsTurnPassesItOn) {
     Prepare(false);
-    dock_ = std::make_unique<ChildProcess>(dockExe_, L"/refuse-close", folder_.Path(), false);
-    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowsOf(dock_->Id(), true).empty(); }));
+    ASSERT_TRUE(StartStandInDock(dock_, dockExe_, L"/refuse-close"));
     {
         ChildProcess killed(program_, L"/restore work", folder_.Path(), false);
         ASSERT_TRUE(WaitUntil([&] { return CloseRefusals(folder_.Path()) >= 1; })) << "the switch did not begin";

@@ -16,6 +16,7 @@
 #include "profiles/Disk.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
+#include "support/FakeDock.h"
 #include "support/KeepFailurePrinter.h"
 #include "support/QuickGiveUp.h"
 #include "support/RecordingStatus.h"
@@ -24,29 +25,6 @@
 namespace {
 using Lines = std::vector<StatusLine>;
 const StatusLine kSucceeded = Success(L"Backup \"autobackup-1\" succeeded.");
-
-// The dock as plain values; remembers what the profiles looked like when it
-// was started, to show that the backup came first.
-class FakeDock : public DockControl {
-public:
-    FakeDock(const TempDockFolder& folder, bool running) : folder_(folder), running_(running) {}
-    bool IsDockRunning() override { return running_; }
-    ClosedDocks CloseDock() override {
-        ADD_FAILURE() << "the automatic run asked the dock to close";
-        return {};
-    }
-    bool StartDock() override {
-        ++starts;
-        treeAtStart = TreeListing(folder_.Path() + L"profiles");
-        return true;
-    }
-    int starts = 0;
-    std::vector<std::wstring> treeAtStart;
-
-private:
-    const TempDockFolder& folder_;
-    bool running_;
-};
 
 // The whole profiles folder as relative path -> bytes (folders map to "/").
 std::map<std::wstring, std::string> Snapshot(const TempDockFolder& folder) {
@@ -77,11 +55,16 @@ struct AutoRun {
     AutomaticBackupResult result;
 };
 
+// The dock remembers what the profiles looked like when it was started, to
+// show that the backup came first.
 AutoRun RunAuto(const TempDockFolder& folder, bool dockRunning = false) {
-    FakeDock dock(folder, dockRunning);
+    FakeDock dock({.oursRunning = dockRunning}, &folder);
+    dock.FailOnClose("the automatic run asked the dock to close");
     RecordingStatus status;
     AutomaticBackupResult result = RunAutomaticBackup(folder.Dock(), dock, status);
-    return {status.lines, dock.starts, dock.treeAtStart, std::move(result)};
+    return {status.lines, dock.Starts(),
+            dock.atStarts.empty() ? std::vector<std::wstring>{} : dock.atStarts.back().profilesTree,
+            std::move(result)};
 }
 
 TEST(AutomaticBackup, FiveRunsRotateThreeGenerationsWithoutNesting) {

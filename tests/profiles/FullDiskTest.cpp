@@ -13,6 +13,7 @@
 #include "profiles/AutoBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
+#include "support/FakeDock.h"
 #include "support/KeepFailurePrinter.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
@@ -126,20 +127,6 @@ TEST_F(FullDisk, BackupLeavesTheSavedCopyAsItWas) {
     EXPECT_EQ(TreeListing(dock.Profile(L"work")).size(), 3u) << "no temporary file is left";
 }
 
-class CountingDock : public DockControl {
-public:
-    bool IsDockRunning() override { return false; }
-    ClosedDocks CloseDock() override {
-        ADD_FAILURE() << "the automatic run asked the dock to close";
-        return {};
-    }
-    bool StartDock() override {
-        ++starts;
-        return true;
-    }
-    int starts = 0;
-};
-
 TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     const DockFolder dock = Dock();
     WriteSet(dock.Program(), kNewBig, "live");
@@ -148,7 +135,8 @@ TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     const auto before = Snapshot(dock.Profiles());
     FillLeaving(48 * 1024, kNewBig.size());
     RecordingStatus status;
-    CountingDock control;
+    FakeDock control(kNeverRunning);
+    control.FailOnClose("the automatic run asked the dock to close");
     const AutomaticBackupResult result = RunAutomaticBackup(dock, control, status);
     // A full disk is told as such, also where the write only wrote less
     // than it was given and left no error.
@@ -158,25 +146,8 @@ TEST_F(FullDisk, AutomaticRunKeepsEveryGeneration) {
     EXPECT_EQ(status.lines.front(), Error(L"Backup of DockItems.xml failed!"));
     EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Success(L"Backup \"autobackup-1\" succeeded.")), 0);
     EXPECT_EQ(Snapshot(dock.Profiles()), before) << "every generation byte for byte, nothing else left";
-    EXPECT_EQ(control.starts, 1);
+    EXPECT_EQ(control.Starts(), 1);
 }
-
-// A dock that closes when asked, for the switch.
-class ClosingDock : public DockControl {
-public:
-    bool IsDockRunning() override { return running; }
-    ClosedDocks CloseDock() override {
-        running = false;
-        return {.anyEnded = true};
-    }
-    bool StartDock() override {
-        running = true;
-        ++starts;
-        return true;
-    }
-    bool running = true;
-    int starts = 0;
-};
 
 TEST_F(FullDisk, SwitchThatCannotKeepRestoresNothing) {
     const DockFolder dock = Dock();
@@ -186,10 +157,10 @@ TEST_F(FullDisk, SwitchThatCannotKeepRestoresNothing) {
     const auto before = Snapshot(dock.Program());
     FillLeaving(48 * 1024, kNewBig.size());
     RecordingStatus status;
-    ClosingDock control;
+    FakeDock control({.oursRunning = true});  // closes when asked
     EXPECT_EQ(SwitchToProfile(dock, L"work", RestoreScopeOfIndex(2), control, status), SwitchResult::NotKept);
     EXPECT_EQ(std::count(status.lines.begin(), status.lines.end(), Error(L"Backup of DockItems.xml failed!")), 1);
     EXPECT_EQ(Snapshot(dock.Program()), before) << "every live and saved file byte for byte, nothing else left";
-    EXPECT_EQ(control.starts, 1);
+    EXPECT_EQ(control.Starts(), 1);
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "support/CaseNames.h"
+#include "support/FakeDock.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
@@ -109,14 +110,6 @@ private:
     ScopedDiskCalls calls_;
 };
 
-// A dock that is never running and always starts.
-class QuietDock : public DockControl {
-public:
-    bool IsDockRunning() override { return false; }
-    ClosedDocks CloseDock() override { return {}; }
-    bool StartDock() override { return true; }
-};
-
 struct ErrorCase {
     const char* what;
     DWORD error;
@@ -164,7 +157,7 @@ TEST(HeldFiles, NoPauseWhereEveryCallWorksAtOnce) {
     TempDockFolder folder;
     folder.WriteLiveFiles("live");
     HeldFiles held({});
-    QuietDock dock;
+    FakeDock dock(kNeverRunning);
     RecordingStatus status;
     for (int run = 0; run < 4; ++run) RunAutomaticBackup(folder.Dock(), dock, status);
     BackupProfile(folder.Dock(), L"work", status);
@@ -216,7 +209,7 @@ void BackupNew(const TempDockFolder& folder, RecordingStatus& status) {
 }
 void Delete(const TempDockFolder& folder, RecordingStatus& status) { DeleteProfile(folder.Dock(), L"work", status); }
 void AutomaticRun(const TempDockFolder& folder, RecordingStatus& status) {
-    QuietDock dock;
+    FakeDock dock(kNeverRunning);
     RunAutomaticBackup(folder.Dock(), dock, status);
 }
 
@@ -307,7 +300,7 @@ protected:
         folder_.WriteGenerations({"one", "two", "three"});
     }
     Lines Run() {
-        QuietDock dock;
+        FakeDock dock(kNeverRunning);
         RecordingStatus status;
         RunAutomaticBackup(folder_.Dock(), dock, status);
         return status.lines;
@@ -364,7 +357,7 @@ TEST(HeldFiles, TheSwitchSaysThatAnotherProgramKeptAFileOpen) {
     folder.WriteLiveFiles("live");
     folder.WriteProfile(L"work", "saved");
     HeldFiles held({{Call::MoveOnto, folder.Dock().LiveFileToWrite(L"Settings.xml"), ERROR_ACCESS_DENIED, -1}});
-    QuietDock dock;
+    FakeDock dock(kNeverRunning);
     RecordingStatus status;
     EXPECT_EQ(SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status),
               SwitchResult::RestoreFailed);
@@ -385,7 +378,7 @@ TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
     folder.WriteProfile(L"work", "saved");
     HeldFiles held({{Call::Open, folder.Dock().LiveFile(L"DockItems.xml"), ERROR_SHARING_VIOLATION, 10},
                     {Call::MoveOnto, folder.Dock().LiveFileToWrite(L"Settings.xml"), ERROR_ACCESS_DENIED, -1}});
-    QuietDock dock;
+    FakeDock dock(kNeverRunning);
     RecordingStatus status;
     EXPECT_EQ(SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status),
               SwitchResult::RestoreFailed);

@@ -16,23 +16,12 @@
 #include "profiles/BeforeSwitch.h"
 #include "profiles/ProfileName.h"
 #include "support/CaseNames.h"
+#include "support/FakeDock.h"
 #include "support/RecordingStatus.h"
 #include "support/TempDockFolder.h"
 
 namespace {
-// The docks as the flow meets them: ours (of the program folder), which
-// closes when asked or not, and one of another folder, which is never asked
-// but which the usual detection counts. The usual detection goes by the
-// executable's name and may miss ours (another case of its name); ours may
-// fail to start (its executable gone).
-struct Docks {
-    bool oursRunning;
-    bool oursCloses;
-    bool otherRunning;
-    bool detectionSeesOurs = true;
-    bool startFails = false;
-    bool runsElevated = false;  // ours runs as administrator: it cannot be asked to close
-};
+// The docks as the switch meets them; what each flag means is in support/FakeDock.h.
 constexpr Docks kNoDock{false, false, false};
 constexpr Docks kClosing{true, true, false};
 constexpr Docks kRefusing{true, false, false};
@@ -62,37 +51,6 @@ std::vector<std::wstring> MessagesOf(const RecordingStatus& status) {
         if (line.kind == StatusLine::Kind::Message) messages.push_back(line.text);
     return messages;
 }
-
-// Each call in order ("close", "start"), with the live files' tags at each
-// start, to show that the dock starts after the restore.
-class FakeDock : public DockControl {
-public:
-    FakeDock(const TempDockFolder& folder, Docks docks) : folder_(folder), docks_(docks) {}
-    bool IsDockRunning() override { return (docks_.oursRunning && docks_.detectionSeesOurs) || docks_.otherRunning; }
-    ClosedDocks CloseDock() override {
-        calls.push_back("close");
-        if (!docks_.oursRunning) return {};
-        if (docks_.runsElevated) return {false, true, true};
-        if (!docks_.oursCloses) return {false, true};
-        docks_.oursRunning = false;
-        return {true, false};
-    }
-    bool StartDock() override {
-        calls.push_back("start");
-        liveAtStart.push_back(folder_.LiveTags());
-        if (docks_.startFails) return false;
-        docks_.oursRunning = true;
-        return true;
-    }
-    bool OursRunning() const { return docks_.oursRunning; }
-
-    std::vector<std::string> calls;
-    std::vector<Tags> liveAtStart;
-
-private:
-    const TempDockFolder& folder_;
-    Docks docks_;
-};
 
 const std::optional<RestoreScope> kComplete = RestoreScopeOfIndex(2);
 const std::optional<RestoreScope> kSettingsOnly = RestoreScopeOfIndex(0);
@@ -246,7 +204,7 @@ TEST_P(ProfileSwitchTable, ChecksClosesRestoresStartsAndTellsTheOutcome) {
     const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
     const Tree before = TreeWithBytes(folder_.Path());
 
-    FakeDock dock(folder_, c.docks);
+    FakeDock dock(c.docks, &folder_);
     RecordingStatus status;
     const SwitchResult result = SwitchToProfile(folder_.Dock(), c.name, c.scope, dock, status);
 
@@ -254,7 +212,7 @@ TEST_P(ProfileSwitchTable, ChecksClosesRestoresStartsAndTellsTheOutcome) {
     EXPECT_EQ(dock.calls, c.calls);
     EXPECT_EQ(folder_.LiveTags(), c.liveAfter);
     // The dock starts after the restore, never before it.
-    for (const auto& tags : dock.liveAtStart) EXPECT_EQ(tags, c.liveAfter);
+    for (const FolderAtStart& atStart : dock.atStarts) EXPECT_EQ(atStart.liveTags, c.liveAfter);
     // The switch comes to restoring when it was not refused and no dock
     // still ran after the close.
     const bool restored = !c.calls.empty() && !c.docks.otherRunning && (c.docks.oursCloses || !c.docks.oursRunning);
@@ -379,7 +337,7 @@ TEST_P(KeepBeforeSwitchTable, KeepsWhatTheSwitchWouldLose) {
     const KeepCase& c = GetParam();
     c.scene(folder_);
 
-    FakeDock dock(folder_, kClosing);
+    FakeDock dock(kClosing, &folder_);
     RecordingStatus status;
     const SwitchResult result = SwitchToProfile(folder_.Dock(), c.name, c.scope, dock, status);
 

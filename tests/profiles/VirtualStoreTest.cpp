@@ -16,6 +16,7 @@
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileOperations.h"
 #include "support/CaseNames.h"
+#include "support/FakeDock.h"
 #include "support/QuickGiveUp.h"
 #include "support/RecordingListView.h"
 #include "support/RecordingStatus.h"
@@ -330,22 +331,11 @@ TEST_P(DeleteUnderProgramFiles, RemovesTheNameFromBothOrSaysItCouldNotAndKeepsIt
 
 INSTANTIATE_TEST_SUITE_P(Table, DeleteUnderProgramFiles, testing::ValuesIn(kDeleteCases), NamedByWhat());
 
-class StandInDock : public DockControl {
-public:
-    bool IsDockRunning() override { return false; }
-    ClosedDocks CloseDock() override { return {}; }
-    bool StartDock() override {
-        ++starts;
-        return true;
-    }
-    int starts = 0;
-};
-
 TEST(DockUnderProgramFiles, AutomaticRunsRotateTheGenerationsInThePerUserCopy) {
     VirtualStoreScene scene;
     const DockFolder dock = scene.Folder().Dock();
     const Tree programBefore = TreeWithBytes(scene.Program());
-    StandInDock standIn;
+    FakeDock standIn(kNeverRunning);
     for (const char* tag : {"first", "second", "third", "fourth"}) {
         // The dock's newest settings each time, in its per-user copy.
         WriteFileBytes(scene.PerUserCopy() + L"Settings.xml", FileContent(tag, L"Settings.xml"));
@@ -353,7 +343,7 @@ TEST(DockUnderProgramFiles, AutomaticRunsRotateTheGenerationsInThePerUserCopy) {
         RunAutomaticBackup(dock, standIn, status);
         EXPECT_EQ(status.lines, std::vector<StatusLine>{Success(L"Backup \"autobackup-1\" succeeded.")}) << tag;
     }
-    EXPECT_EQ(standIn.starts, 4);
+    EXPECT_EQ(standIn.Starts(), 4);
     EXPECT_EQ(TempDockFolder::TagsIn(scene.PerUserProfiles() + L"autobackup-1\\"),
               (Tags{"dock", "installed", "fourth"}));
     EXPECT_EQ(TempDockFolder::TagsIn(scene.PerUserProfiles() + L"autobackup-2\\"),

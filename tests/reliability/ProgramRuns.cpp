@@ -7,6 +7,7 @@
 
 #include "reliability/Tally.h"
 #include "support/Processes.h"
+#include "support/RunWatch.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 
@@ -29,17 +30,10 @@ bool WaitClosely(const std::function<bool()>& condition) {
 AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& arguments) {
     ++Tried().automaticRuns;
     AutomaticRun run;
-    {
-        ChildProcess program(folder + L"TessarineProfileManager.exe", arguments, folder, false);
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!(run.exitCode = program.WaitForExit(10ms)) && std::chrono::steady_clock::now() < deadline) {
-            if (HWND box = FindMessageBox(program.Id())) {
-                run.messageBox = MessageBoxText(box);
-                PressOk(box);
-                WaitUntil([&] { return FindMessageBox(program.Id()) == nullptr; }, 5s);
-            }
-        }
-    }  // a program that did not end is ended here
+    // A program that did not end is ended there.
+    const WindowlessRun seen = RunWithoutWindow(folder, arguments);
+    run.exitCode = seen.exitCode;
+    if (!seen.messages.empty()) run.messageBox = seen.messages.back();
     // The program hands the dock to the shell and may end before the dock
     // is up; a dock left running would make the next run refuse.
     run.dockStarted = WaitUntil([&] { return !DocksRunningIn(folder).empty(); }, 10s);

@@ -1,8 +1,11 @@
 #include "support/RunWatch.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "common/SystemLibrary.h"
+#include "common/Text.h"
 
 namespace {
 // Reads another process's working directory from its process parameters,
@@ -90,4 +93,24 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
     }
     if (seen.messageBoxes.empty()) seen.otherWindowsBeforeFirstBox = seen.otherWindows.size();
     return seen;
+}
+
+WindowlessRun RunWithoutWindow(const std::wstring& folder, const std::wstring& arguments,
+                               const std::function<void(HWND)>& checkBox) {
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    ChildProcess program(folder + L"TessarineProfileManager.exe", arguments, folder, false);
+    WindowlessRun run;
+    const RunSeen seen = WatchRun(program, [&](HWND box) {
+        run.took = since();
+        run.messages.push_back(MessageBoxText(box));
+        if (checkBox) checkBox(box);
+        PressOk(box);
+    });
+    if (run.messages.empty()) run.took = since();
+    EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
+    run.exitCode = seen.exitCode;
+    return run;
 }

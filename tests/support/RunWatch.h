@@ -29,6 +29,24 @@ struct RunSeen {
 RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox = {},
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
 
+// What one run of the program without a window (/auto, /restore) came to,
+// with each of its message boxes answered with OK as a person would.
+struct WindowlessRun {
+    std::optional<DWORD> exitCode;       // nullopt: it did not end by itself
+    std::vector<std::wstring> messages;  // the boxes' texts, in order
+    // From the start until its last box showed, or until it ended when it
+    // showed none: how long its work took, without a box's wait for OK.
+    std::chrono::milliseconds took{};
+};
+
+// Runs folder\TessarineProfileManager.exe with arguments in folder, watched
+// from its first moment to its end (WatchRun), and presses OK on each box.
+// Any other window it shows fails the test: a run without a window has only
+// its boxes to say anything. checkBox, when given, looks at each box before
+// it is answered.
+WindowlessRun RunWithoutWindow(const std::wstring& folder, const std::wstring& arguments,
+                               const std::function<void(HWND)>& checkBox = {});
+
 // For an interactive start that ends at its message box: the windows that
 // showed though they should not have: any before the box was answered, and
 // after it any but the main window with the application's own window, which
