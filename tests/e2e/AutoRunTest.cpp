@@ -22,6 +22,7 @@
 #include "support/NewProcesses.h"
 #include "support/Processes.h"
 #include "support/RunWatch.h"
+#include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 
 namespace {
@@ -57,10 +58,12 @@ protected:
                 << Utf8FromWide(name) << "\\" << Utf8FromWide(std::wstring(file));
     }
 
-    // Starts the stand-in dock in the dock folder and returns once it runs.
-    ChildProcess StartDock() {
-        ChildProcess dock(dockExe_, L"", folder_.Path());
-        EXPECT_TRUE(WaitUntil([] { return IsDockRunning(); }));
+    // Starts the stand-in dock in the dock folder and returns once it runs
+    // with its window.
+    std::unique_ptr<ChildProcess> StartDock() {
+        std::unique_ptr<ChildProcess> dock;
+        EXPECT_TRUE(StartStandInDock(dock, dockExe_));
+        EXPECT_TRUE(IsDockRunning());
         EXPECT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == 1; }));
         return dock;
     }
@@ -68,19 +71,17 @@ protected:
     // One "/auto" run that ends by itself without a message box; then the
     // dock it started is ended, as a user's next log-in finds it closed.
     void RunAutoAndCloseTheDock(size_t docksStartedBefore) {
-        ChildProcess program(program_, L"/auto", folder_.Path(), false);
-        const RunSeen seen = WatchRun(program);
-        ASSERT_TRUE(seen.exitCode.has_value()) << "the program did not end by itself";
-        EXPECT_EQ(*seen.exitCode, 0u);
-        EXPECT_TRUE(seen.messageBoxes.empty());
-        EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
+        const WindowlessRun run = RunWithoutWindow(folder_.Path(), L"/auto");
+        ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end by itself";
+        EXPECT_EQ(*run.exitCode, 0u);
+        EXPECT_TRUE(run.messages.empty());
         ASSERT_TRUE(WaitUntil([&] { return DockStarts(folder_.Path()).size() == docksStartedBefore + 1; }))
             << "the dock was not started";
         started_.EndAll();
         ASSERT_TRUE(WaitUntil([] { return !IsDockRunning(); }));
     }
 
-        // Everything in the dock folder but the stand-in dock's record of its
+    // Everything in the dock folder but the stand-in dock's record of its
     // starts.
     Tree DockFolderTree() const {
         Tree tree = TreeWithBytes(folder_.Path());
@@ -143,7 +144,7 @@ TEST_F(AutoRunTest, WithTheDockRunningOnlyTheMessageBoxAppearsAndNothingIsTouche
     folder_.WriteLiveFiles("live");
     folder_.WriteProfile(L"autobackup-1", "one");
     folder_.WriteProfile(L"autobackup-2", "two");
-    ChildProcess dock = StartDock();
+    const std::unique_ptr<ChildProcess> dock = StartDock();
     const auto before = TreeWithBytes(folder_.Path());
 
     ChildProcess program(program_, L"/auto", folder_.Path(), false);
@@ -159,7 +160,7 @@ TEST_F(AutoRunTest, WithTheDockRunningOnlyTheMessageBoxAppearsAndNothingIsTouche
     EXPECT_TRUE(seen.otherWindows.empty()) << "windows appeared:" << Narrow(seen.otherWindows);
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
     EXPECT_EQ(DockStarts(folder_.Path()).size(), 1u) << "a second dock was started";
-    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()});
+    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock->Id()});
 }
 
 TEST_F(AutoRunTest, SuccessiveRunsKeepTheLastThreeGenerationsWithoutNesting) {
@@ -220,7 +221,7 @@ TEST_F(AutoRunTest, WhatTheUserKeepsInTheNewestGenerationStaysThere) {
 TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoadsNoList) {
     folder_.WriteLiveFiles("live");
     folder_.WriteProfile(L"work", "w");
-    ChildProcess dock = StartDock();
+    const std::unique_ptr<ChildProcess> dock = StartDock();
     const auto before = TreeWithBytes(folder_.Path());
 
     ChildProcess program(program_, L"", folder_.Path(), false);
@@ -259,7 +260,7 @@ TEST_F(AutoRunTest, InteractiveStartWithTheDockRunningShowsOneMessageBoxAndLoads
     EXPECT_EQ(seen.messageBoxes.size(), 1u);
     EXPECT_TRUE(WindowsShownTooSoonOrBesideTheMain(seen).empty()) << "windows appeared:" << Narrow(seen.otherWindows);
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the dock folder changed";
-    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock.Id()}) << "a second dock was started";
+    EXPECT_EQ(started_.Started(), std::vector<DWORD>{dock->Id()}) << "a second dock was started";
 }
 
 // An automatic run that could not keep the dock's files: what stands in its

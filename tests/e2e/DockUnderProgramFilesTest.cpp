@@ -31,7 +31,7 @@ std::wstring WithoutSeparator(std::wstring path) {
 class DockUnderProgramFilesRun : public testing::Test {
 protected:
     void SetUp() override {
-        program_ = scene_.Folder().CopyProgram(L"TessarineProfileManager.exe");
+        scene_.Folder().CopyProgram(L"TessarineProfileManager.exe");
         scene_.Folder().CopyProgram(L"Tessarine.exe");
         programProfilesBefore_ = TreeWithBytes(scene_.ProgramProfiles());
     }
@@ -44,18 +44,13 @@ protected:
 
     // Runs the program with arguments to its end; its exit code.
     std::optional<DWORD> Run(const std::wstring& arguments) {
-        ChildProcess program(program_, arguments, scene_.Program(), false);
-        const RunSeen seen = WatchRun(program, [](HWND box) {
-            ADD_FAILURE() << "a message box: " << Utf8FromWide(MessageBoxText(box));
-            PressOk(box);
-        });
-        EXPECT_TRUE(seen.otherWindows.empty());
-        return seen.exitCode;
+        return RunWithoutWindow(scene_.Program(), arguments, [](HWND box) {
+                   ADD_FAILURE() << "a message box: " << Utf8FromWide(MessageBoxText(box));
+               }).exitCode;
     }
 
     NewProcessesEnder started_{{L"Tessarine.exe"}};
     VirtualStoreScene scene_;
-    std::wstring program_;
     Tree programProfilesBefore_;
 };
 

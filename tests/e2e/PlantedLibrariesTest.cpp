@@ -6,17 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "common/Text.h"
 #include "support/ManagerDriver.h"
 #include "support/NewProcesses.h"
+#include "support/RunWatch.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
 #include "ui/formEnterName.h"
 
 namespace {
-using namespace std::chrono_literals;
 using Id = TformManager::ControlId;
 
 constexpr const wchar_t* kPlanted[] = {L"Msftedit.dll", L"UxTheme.dll", L"WindowsCodecs.dll"};
@@ -74,8 +72,9 @@ TEST(PlantedLibraries, AreNeverLoadedWhileTheProgramWorks) {
     docks.EndAll();
 
     // The automatic run.
-    ChildProcess automatic(folder.Path() + L"TessarineProfileManager.exe", L"/auto", folder.Path(), false);
-    EXPECT_EQ(automatic.WaitForExit(60s), std::optional<DWORD>(0));
+    const WindowlessRun automatic = RunWithoutWindow(folder.Path(), L"/auto");
+    EXPECT_EQ(automatic.exitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(automatic.messages.empty()) << Utf8FromWide(automatic.messages.front());
     EXPECT_EQ(ReadFileBytes(folder.Dock().SavedFile(L"autobackup-1", L"Settings.xml")),
               FileContent("work", L"Settings.xml"));
 
