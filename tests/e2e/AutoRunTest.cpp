@@ -129,11 +129,15 @@ TEST_F(AutoRunTest, WithTheDockNotRunningBacksUpStartsTheDockAndEndsWithoutAWind
     // Our program kept the working directory it was given, and wrote nothing
     // there. The one other directory it may be seen in is the dock's folder,
     // for the length of the dock's start only: Wine's shell moves the caller
-    // into the working directory it hands on and back again.
+    // into the working directory it hands on and back again, once for its one
+    // start. That start is the run's last step, and the run may end before the
+    // move back is seen, so the last directory seen may be either.
     ASSERT_FALSE(seen.workingDirectories.empty()) << "the program's working directory could not be read";
     EXPECT_TRUE(SameFolder(seen.workingDirectories.front(), elsewhere_.Path()));
-    EXPECT_TRUE(SameFolder(seen.workingDirectories.back(), elsewhere_.Path()))
-        << "the program's working directory was left at " << Utf8FromWide(seen.workingDirectories.back());
+    EXPECT_LE(std::count_if(seen.workingDirectories.begin(), seen.workingDirectories.end(),
+                            [&](const std::wstring& directory) { return SameFolder(directory, folder_.Path()); }),
+              1)
+        << "the program's working directory was the dock's folder more than once";
     for (const std::wstring& directory : seen.workingDirectories)
         EXPECT_TRUE(SameFolder(directory, elsewhere_.Path()) || SameFolder(directory, folder_.Path()))
             << "the program's working directory became " << Utf8FromWide(directory);
