@@ -9,12 +9,14 @@ struct ShellLibrary {
     decltype(&::SHFileOperationW) fileOperation = nullptr;
     decltype(&::ShellExecuteW) execute = nullptr;
     decltype(&::SHGetKnownFolderPath) knownFolderPath = nullptr;
+    decltype(&::SHQueryRecycleBinW) queryRecycleBin = nullptr;
 
     ShellLibrary() {
         const HMODULE library = LoadSystemLibrary(L"shell32.dll");
         fileOperation = SystemFunction<decltype(fileOperation)>(library, "SHFileOperationW");
         execute = SystemFunction<decltype(execute)>(library, "ShellExecuteW");
         knownFolderPath = SystemFunction<decltype(knownFolderPath)>(library, "SHGetKnownFolderPath");
+        queryRecycleBin = SystemFunction<decltype(queryRecycleBin)>(library, "SHQueryRecycleBinW");
     }
 };
 
@@ -27,6 +29,19 @@ const ShellLibrary& Library() {
 int ShellFileOperation(SHFILEOPSTRUCTW& operation) {
     const auto fileOperation = Library().fileOperation;
     return fileOperation ? fileOperation(&operation) : ERROR_MOD_NOT_FOUND;
+}
+
+bool DriveHasRecycleBin(const std::wstring& path) {
+    // A network share or a removable drive keeps none: the shell deletes
+    // from them for good even when asked to recycle.
+    std::wstring root(MAX_PATH + 1, L'\0');
+    if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) return false;
+    root.resize(std::char_traits<wchar_t>::length(root.c_str()));
+    if (::GetDriveTypeW(root.c_str()) != DRIVE_FIXED) return false;
+    const auto queryRecycleBin = Library().queryRecycleBin;
+    SHQUERYRBINFO info{};
+    info.cbSize = sizeof info;
+    return queryRecycleBin && SUCCEEDED(queryRecycleBin(root.c_str(), &info));
 }
 
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,

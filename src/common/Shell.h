@@ -11,6 +11,11 @@
 // SHFileOperationW; a non-zero result when the shell cannot be loaded.
 int ShellFileOperation(SHFILEOPSTRUCTW& operation);
 
+// Whether what the shell deletes from the drive of path with its undo goes
+// to a Recycle Bin (a fixed drive whose bin the shell can query), rather
+// than for good.
+bool DriveHasRecycleBin(const std::wstring& path);
+
 // ShellExecuteW; the result's meaning is the shell's (above 32: started).
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
                               const wchar_t* directory, int show);

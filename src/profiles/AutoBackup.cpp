@@ -15,7 +15,9 @@
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
-#include "profiles/RenameJournal.h"
+#include "profiles/ChangeJournal.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileTime.h"
 #include "profiles/RunTimeError.h"
 
 namespace {
@@ -31,15 +33,10 @@ bool IsDockFileOrCopy(std::wstring_view name) {
 
 // The "profiles" folder where generations are written, as the user finds it
 // in Explorer: without the trailing separator.
-std::wstring ProfilesFolder(const DockFolder& dock) {
-    const std::wstring profiles = dock.Profiles();
-    return profiles.substr(0, profiles.size() - 1);
+std::wstring WithoutSeparator(const std::wstring& folder) {
+    return folder.ends_with(L'\\') ? folder.substr(0, folder.size() - 1) : folder;
 }
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+std::wstring ProfilesFolder(const DockFolder& dock) { return WithoutSeparator(dock.Profiles()); }
 
 // Makes folder unless it exists. When no folder stands there afterwards,
 // notes step on named with the error of the making, taken before the look
@@ -116,99 +113,95 @@ void CleanUpAfterEarlierRun(const Generations& folders) {
         SetHidden(*generation, false);
 }
 
-// Moves every generation on by one and the complete staging folder into
-// autobackup-1, by renames, so no saved file is rewritten in place. Each
-// generation takes what its predecessor held; one whose predecessor does not
-// exist stays as it is. So when autobackup-1 is missing, autobackup-2 stays
-// and autobackup-3 receives a copy of it, made before anything moves. In a
-// row of one the first generation makes way into the trash. When a step
-// fails, the renames done are taken back and every generation stays where
-// it was.
-bool ShiftGenerations(const Generations& folders, KeepFailures* failures) {
-    const bool hasFirst = Exists(folders.first);
-    const bool hasSecond = Exists(folders.second);
-    if (hasSecond && !hasFirst) {
-        CreateFolder(folders.copy);
-        SetHidden(folders.copy, true);
-        if (!CopyFolderSafely(folders.second, folders.copy)) {
-            NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.second, folders.copy);
-            const CleanUpTries cleanUp;
-            RemoveFolderTree(folders.copy);
-            return false;
-        }
-    }
-
-    // A working folder is shown just before it takes a generation's name,
-    // and the oldest generation hidden just after it took the trash's: cut
-    // off in between, the list still leaves the working folder out by its
-    // name, and no generation is ever left hidden.
-    RenameJournal journal;
-    // The user is told of the generation a failed rename meant to move, never
-    // of a working folder of ours, whose name they do not know.
-    const auto move = [&](const std::wstring& from, const std::wstring& to, const std::wstring& generation) {
-        if (journal.Move(from, to)) return true;
-        NoteLastError(failures, KeepFailure::Step::FolderNotRenamed, generation);
-        return false;
+// What a renewal changes, written down before it begins: every generation
+// moves on by one and the complete staging folder becomes the first, by
+// renames, so no saved file is rewritten in place. Each generation takes
+// what its predecessor held; one whose predecessor does not exist stays as
+// it is. So when the first is missing, the second stays and the third
+// receives a copy of it. In a row of one the first generation makes way into
+// the trash. The generation that drops out goes once every move is done; the
+// staging folder and the copy go when the moves are taken back.
+Change RenewalOf(const DockFolder& dock, const GenerationRow& row, bool hasFirst, bool hasSecond, bool hasThird) {
+    const std::wstring profiles = dock.Profiles();
+    Change renewal;
+    const auto move = [&](std::wstring_view from, std::wstring_view to) {
+        renewal.moves.push_back({profiles, std::wstring(from), std::wstring(to)});
     };
-    bool shifted = true;
     if (hasSecond) {
-        if (Exists(folders.third)) {
-            shifted = move(folders.third, folders.trash, folders.third);
-            if (shifted) SetHidden(folders.trash, true);
-        }
-        if (!hasFirst) SetHidden(folders.copy, false);
-        shifted = shifted && move(hasFirst ? folders.second : folders.copy, folders.third,
-                                  hasFirst ? folders.second : folders.third);
+        if (hasThird) move(row.third, row.trash);
+        move(hasFirst ? row.second : row.copy, row.third);
     }
-    if (hasFirst) {
-        shifted = shifted && move(folders.first, folders.AfterFirst(), folders.first);
-        if (shifted && folders.second.empty()) SetHidden(folders.trash, true);
-    }
-    SetHidden(folders.staging, false);
-    shifted = shifted && move(folders.staging, folders.first, folders.first);
-    if (!shifted) {
-        journal.Undo();
-        SetHidden(folders.Oldest(), false);
-        const CleanUpTries cleanUp;
-        if (!folders.copy.empty() && Exists(folders.copy)) RemoveFolderTree(folders.copy);
-        return false;
-    }
-    if (Exists(folders.trash)) RemoveFolderTree(folders.trash);
-    return true;
+    if (hasFirst) move(row.first, row.second.empty() ? row.trash : row.second);
+    move(row.staging, row.first);
+    renewal.removedWhenDone.push_back({profiles, std::wstring(row.trash)});
+    renewal.removedWhenUndone.push_back({profiles, std::wstring(row.staging)});
+    if (hasSecond && !hasFirst) renewal.removedWhenUndone.push_back({profiles, std::wstring(row.copy)});
+    return renewal;
+}
+
+// The generation a move of a renewal moves on, as the user knows it: never a
+// working folder of ours, whose name they do not know.
+std::wstring GenerationMoved(const JournalMove& move) {
+    return move.profiles + (IsWorkingFolderName(move.from) ? move.to : move.from);
 }
 }  // namespace
 
 void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row) {
-    CleanUpAfterEarlierRun(Generations(dock, row));
+    // The folders of a renewal whose record waits are the record's to settle.
+    if (!AnyChangePending(dock)) CleanUpAfterEarlierRun(Generations(dock, row));
 }
 
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
-                      const std::function<bool(const std::wstring& folder)>& fill, KeepFailures* failures) {
+                      const std::function<bool(const std::wstring& folder)>& fill, StatusSink& status,
+                      KeepFailures* failures) {
     const Generations folders(dock, row);
+    // An earlier change that could not be settled yet still names these
+    // folders: a renewal on top of it would mix two of them.
+    if (AnyChangePending(dock)) {
+        if (failures) failures->Add({KeepFailure::Step::EarlierChangePending, ProfilesFolder(dock), ERROR_SUCCESS});
+        status.StatusError(L"An earlier change of the automatic backups could not be finished yet.");
+        return false;
+    }
     CleanUpAfterEarlierRun(folders);
+    const bool hasFirst = Exists(folders.first);
+    const bool hasSecond = !folders.second.empty() && Exists(folders.second);
+    const bool hasThird = !folders.third.empty() && Exists(folders.third);
+    const Change renewal = RenewalOf(dock, row, hasFirst, hasSecond, hasThird);
     // The new generation is written beside the others, hidden, and takes
     // its place only once all its files are complete: a failed copy (disk
     // full, a locked live file) then costs no generation.
-    // The staging folder is ours and hidden: the user hears of the folder
-    // it could not be made in.
-    MakeFolder(folders.staging, failures, KeepFailure::Step::NothingWritten, ProfilesFolder(dock));
-    SetHidden(folders.staging, true);
-    bool renewed = false;
-    if (fill(folders.staging + L'\\')) {
+    const auto prepare = [&] {
+        // The staging folder is ours and hidden: the user hears of the
+        // folder it could not be made in, and of each file that could not
+        // be written for want of it.
+        if (MakeFolder(folders.staging, failures, KeepFailure::Step::NothingWritten, ProfilesFolder(dock)))
+            SetHidden(folders.staging, true);
+        if (!fill(folders.staging + L'\\')) return false;
         // What the user keeps in the newest generation besides the dock's
-        // files (a note, a folder of icons) goes along into the new one,
-        // so that the rotation never ages it out.
-        const bool othersCopied =
-            !Exists(folders.first) || CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy);
-        if (!othersCopied)
+        // files (a note, a folder of icons) goes along into the new one, so
+        // that the rotation never ages it out.
+        if (hasFirst && !CopyFolderSafely(folders.first, folders.staging, IsDockFileOrCopy)) {
             NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.first, folders.staging);
-        renewed = othersCopied && ShiftGenerations(folders, failures);
-    }
-    if (Exists(folders.staging)) {
-        const CleanUpTries cleanUp;
-        RemoveFolderTree(folders.staging);
-    }
-    return renewed;
+            return false;
+        }
+        if (hasSecond && !hasFirst) {
+            CreateFolder(folders.copy);
+            SetHidden(folders.copy, true);
+            if (!CopyFolderSafely(folders.second, folders.copy)) {
+                NoteCopyFailure(failures, KeepFailure::Step::FolderNotCopied, folders.second, folders.copy);
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto refused = [&](const ChangeRefusal& refusal) {
+        if (!failures) return;
+        if (refusal.what == ChangeRefusal::What::MoveRefused)
+            failures->Add({KeepFailure::Step::FolderNotRenamed, GenerationMoved(refusal.move), refusal.error});
+        else
+            failures->Add({KeepFailure::Step::NothingWritten, WithoutSeparator(refusal.folder), refusal.error});
+    };
+    return RunChange(dock, renewal, status, prepare, refused) == ChangeOutcome::Done;
 }
 
 namespace {
@@ -224,6 +217,9 @@ AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, St
     }
     result.tried = true;
     try {
+        // What a crash cut off of a restore, which a start with a window
+        // clears as it opens.
+        ClearCutOffWork(dock);
         const std::wstring profiles = ProfilesFolder(dock);
         MakeFolder(profiles, &result.failures, KeepFailure::Step::FolderNotMade, profiles);
         // A live file that could not be copied has its own red line already.
@@ -234,7 +230,7 @@ AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, St
                 filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::Fails, &result.failures);
                 return filled;
             },
-            &result.failures);
+            status, &result.failures);
         StepEnded("generations renewed");
         if (result.kept)
             status.StatusSuccess(BackupSucceededText(kNewestGeneration));
@@ -248,34 +244,58 @@ AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, St
     }
     control.StartDock();
     StepEnded("dock started");
-    for (std::wstring_view generation : kAutomaticGenerationNames)
-        if (IsFolder(dock.Profile(generation))) result.generations.emplace_back(generation);
+    result.generations = GenerationsNow(dock);
+    result.changePending = AnyChangePending(dock);
     return result;
 }
 }  // namespace
 
-std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations) {
+std::vector<GenerationNow> GenerationsNow(const DockFolder& dock) {
+    std::vector<GenerationNow> generations;
+    for (std::wstring_view name : kAutomaticGenerationNames) {
+        const Spelling found = FolderSpellingOnDisk(dock.Profiles(), name);
+        generations.push_back({std::wstring(name), found.presence == Presence::Present, found.lastWrite,
+                               found.presence != Presence::Unknown});
+    }
+    return generations;
+}
+
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<GenerationNow>& generations,
+                              bool changePending, LCID locale) {
     std::wstring text = L"The automatic backup could not keep Tessarine's configuration:";
     for (const KeepFailure& failure : failures) text += L"\n" + KeepFailureText(failure);
     if (failures.empty()) text += L"\nThe new backup could not be put in place.";
-    if (generations.empty()) return text + L"\nThere is no automatic backup yet.";
-    text += L"\nThe automatic backups were left as they were: ";
-    if (generations.front() == kNewestGeneration)
-        return text + Quoted(kNewestGeneration) +
-               L" still holds Tessarine's configuration from the last run that worked.";
-    for (size_t at = 0; at < generations.size(); ++at) text += (at ? L", " : L"") + Quoted(generations[at]);
-    return text + L".";
+    const bool any = std::any_of(generations.begin(), generations.end(),
+                                 [](const GenerationNow& generation) { return generation.present; });
+    if (!any) {
+        text += L"\nThere is no automatic backup yet.";
+    } else {
+        // Told from what the disk holds after the run: which backup each
+        // holds, by the time the list shows for it, and which is missing.
+        text += L"\nThe automatic backups now: ";
+        for (std::size_t at = 0; at < generations.size(); ++at) {
+            const GenerationNow& generation = generations[at];
+            text += (at ? L"; " : L"") + Quoted(generation.name);
+            text += !generation.seen    ? L" could not be looked at"
+                    : generation.present ? L" holds the backup of " + ProfileTimeText(generation.written, locale)
+                                         : L" is missing";
+        }
+        text += L".";
+    }
+    if (changePending)
+        text += L"\nPart of them waits under a name of this program's own; its next run puts it back.";
+    return text;
 }
 
 std::wstring AutomaticBackupResult::MessageText() const {
     if (!Incomplete() || runTimeErrorShown) return {};
-    return UnkeptBackupText(failures.All(), generations);
+    return UnkeptBackupText(failures.All(), generations, changePending);
 }
 
 AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {
     // From the dock check to the dock start: the second run of a double
     // click finds the dock that the first one started.
     AutomaticBackupResult result;
-    RunInFolderTurn(dock.Program(), status, [&](StatusSink& inTurn) { result = RunInTurn(dock, control, inTurn); });
+    RunInFolderTurn(dock, status, [&](StatusSink& inTurn) { result = RunInTurn(dock, control, inTurn); });
     return result;
 }

@@ -4,6 +4,8 @@
 // live files and starts the dock. The renewal of a row of generations that
 // it is built on serves the switch too, which keeps the live files in a row
 // of one.
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,18 @@
 // tells them apart.
 inline constexpr int kBackupIncompleteExitCode = 10;
 
+// One automatic generation as a run leaves it: when it was written, as the
+// list shows it, or missing; or that it could not be looked at.
+struct GenerationNow {
+    std::wstring name;
+    bool present = false;
+    FILETIME written{};
+    bool seen = true;
+};
+
+// Each of autobackup-1 to autobackup-3 as the list finds it now.
+std::vector<GenerationNow> GenerationsNow(const DockFolder& dock);
+
 // How an automatic run went, for the window code to tell once the dock has
 // started and the folder's turn is over.
 struct AutomaticBackupResult {
@@ -28,8 +42,11 @@ struct AutomaticBackupResult {
     bool kept = false;  // the new autobackup-1 is in place
     // The run-time error box has told of the failure already.
     bool runTimeErrorShown = false;
-    // The automatic generations that exist after the run, newest first.
-    std::vector<std::wstring> generations;
+    // The automatic generations after the run, newest first.
+    std::vector<GenerationNow> generations;
+    // Part of the renewal waits for the next turn to be finished or taken
+    // back (a step and its undo were refused).
+    bool changePending = false;
     KeepFailures failures;
 
     bool Incomplete() const noexcept { return tried && !kept; }
@@ -39,9 +56,11 @@ struct AutomaticBackupResult {
 };
 
 // The box of an automatic run that could not keep the dock's files: what
-// failed and why, a line each, and what the automatic profiles hold now
-// (generations: those that exist, newest first).
-std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<std::wstring>& generations);
+// failed and why, a line each, and what the automatic profiles hold now, as
+// the disk has them after the run: which backup each holds, which is
+// missing, and whether part of the renewal waits for the next run.
+std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const std::vector<GenerationNow>& generations,
+                              bool changePending, LCID locale = LOCALE_USER_DEFAULT);
 
 // Runs in the dock folder's turn (FolderLock.h), from the dock check to the
 // dock start; its message boxes come after it. The box of a backup that
@@ -70,4 +89,5 @@ void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row);
 // working folder stays. The profiles folder must exist. What fails besides
 // fill's own copies is noted in failures, where the caller gives them.
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
-                      const std::function<bool(const std::wstring& folder)>& fill, KeepFailures* failures = nullptr);
+                      const std::function<bool(const std::wstring& folder)>& fill, StatusSink& status,
+                      KeepFailures* failures = nullptr);

@@ -21,9 +21,10 @@ bool RestoreChangesNothing(const DockFolder& dock, std::wstring_view name, Resto
     });
 }
 
+// A live file whose look was refused may be there: it is kept if it can be.
 bool AnyLiveFile(const DockFolder& dock) {
     return std::any_of(kProfileFileSet.begin(), kProfileFileSet.end(),
-                       [&](std::wstring_view file) { return Exists(dock.LiveFile(file)); });
+                       [&](std::wstring_view file) { return PresenceOf(dock.LiveFile(file)) != Presence::Absent; });
 }
 
 // Under Program Files the profiles may all lie in the program folder's
@@ -39,9 +40,10 @@ void MakeProfilesFolderWhereOthersAre(const DockFolder& dock) {
 
 void ClearKeepLeftovers(const DockFolder& dock) { ClearRenewalLeftovers(dock, kKeptRow); }
 
-void ClearLeftoversAtStart(const DockFolder& dock) {
-    // One try of the turn for all of it, as RemoveLeftoverCopies does.
-    if (const FolderTurn turn(dock.Program(), 0); turn) {
+void ClearLeftoversAtStart(const DockFolder& dock, StatusSink& status) {
+    // One try of the turn for all of it, as RemoveLeftoverCopies does; the
+    // turn settles what an earlier run left unfinished.
+    if (const FolderTurn turn(dock, status, 0); turn) {
         ClearCutOffWork(dock);
         // Cut off between its renames, a keep leaves the earlier
         // "before-switch" hidden under a name of ours: put back before the
@@ -62,10 +64,13 @@ KeepResult KeepBeforeSwitch(const DockFolder& dock, std::wstring_view name, Rest
             return KeepResult::NothingToKeep;
         MakeProfilesFolderWhereOthersAre(dock);
         bool filled = false;
-        const bool kept = RenewGenerations(dock, kKeptRow, [&](const std::wstring& folder) {
-            filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::LeftOut);
-            return filled;
-        });
+        const bool kept = RenewGenerations(
+            dock, kKeptRow,
+            [&](const std::wstring& folder) {
+                filled = CopyLiveFilesInto(dock, folder, status, MissingLiveFile::LeftOut);
+                return filled;
+            },
+            status);
         if (kept) {
             status.StatusSuccess(L"Tessarine's current files were kept in the profile " + Quoted(kBeforeSwitchName) +
                                  L".");

@@ -24,10 +24,11 @@ enum class KeepResult {
 void ClearKeepLeftovers(const DockFolder& dock);
 
 // What a start clears of the work a crash cut off, before the list is read:
-// a rename settled, a restore's temporary copies beside the dock's files,
-// and what a keep left. Like RemoveLeftoverCopies it only tries the folder's
+// every change of several steps settled (its lines go to status), a
+// restore's temporary copies beside the dock's files, and what a keep of an
+// earlier version left. Like RemoveLeftoverCopies it only tries the folder's
 // turn and leaves them while another run works; a later start does it.
-void ClearLeftoversAtStart(const DockFolder& dock);
+void ClearLeftoversAtStart(const DockFolder& dock, StatusSink& status);
 
 // Keeps the live files in "before-switch" before the profile name is
 // restored with scope. Nothing needs keeping when name is "before-switch"

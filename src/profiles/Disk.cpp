@@ -24,7 +24,7 @@ bool Patiently(const std::function<bool()>& call, const std::function<bool(DWORD
 // a file is meant (or a file where a folder is).
 bool DeniedForGood(const std::wstring& path, DWORD error, bool folderMeant) {
     if (error != ERROR_ACCESS_DENIED) return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = Calls().getAttributes(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            ((attributes & FILE_ATTRIBUTE_READONLY) || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folderMeant);
 }
@@ -110,8 +110,7 @@ bool CopyContents(HANDLE source, HANDLE target) {
 }
 
 void ClearReadOnly(const std::wstring& path, DWORD attributes) {
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (attributes & FILE_ATTRIBUTE_READONLY) Calls().setAttributes(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
 // folder is already literal and is no link.
@@ -146,6 +145,15 @@ DiskCalls DiskCalls::System() {
         ::DeleteFileW,
         ::RemoveDirectoryW,
         ShellFileOperation,
+        [](const wchar_t* path) { return ::CreateDirectoryW(path, nullptr); },
+        ::GetFileAttributesW,
+        ::SetFileAttributesW,
+        [](const wchar_t* pattern, WIN32_FIND_DATAW& found) {
+            return ::FindFirstFileExW(pattern, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                      FIND_FIRST_EX_LARGE_FETCH);
+        },
+        [](HANDLE search, WIN32_FIND_DATAW& found) { return ::FindNextFileW(search, &found); },
+        [](const wchar_t* path) { return DriveHasRecycleBin(path); },
     };
 }
 
@@ -187,14 +195,54 @@ std::wstring LiteralPath(const std::wstring& path) {
     return L"\\\\?\\" + full;
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) { return Calls().getAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void CreateFolder(const std::wstring& path) { ::CreateDirectoryW(path.c_str(), nullptr); }
+namespace {
+// A look that found nothing: no such entry, or a folder on its way that is
+// missing or a file.
+bool IsNotThere(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY;
+}
+}  // namespace
+
+Presence PresenceOf(const std::wstring& path) {
+    if (Calls().getAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES) return Presence::Present;
+    const DWORD error = ::GetLastError();
+    return IsNotThere(error) ? Presence::Absent : Presence::Unknown;
+}
+
+Spelling FolderSpellingOnDisk(const std::wstring& folder, std::wstring_view name) {
+    // The search for the name itself, by its literal path: it answers with
+    // the entry's own spelling, also for a name like "aux".
+    const std::wstring path = LiteralPath(JoinPath(folder, name));
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(Calls().findFirst(path.c_str(), found));
+    // A file of that name is no folder of the name.
+    if (search)
+        return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? Spelling{Presence::Present, found.cFileName, found.ftLastWriteTime}
+                   : Spelling{Presence::Absent, {}};
+    const DWORD error = ::GetLastError();
+    if (IsNotThere(error) || error == ERROR_NO_MORE_FILES) return {Presence::Absent, {}};
+    // A folder that is a file, or is gone, holds nothing; Windows and Wine
+    // say so by different errors.
+    const DWORD parent = Calls().getAttributes(folder.c_str());
+    if (parent == INVALID_FILE_ATTRIBUTES) return {IsNotThere(::GetLastError()) ? Presence::Absent : Presence::Unknown, {}};
+    return {(parent & FILE_ATTRIBUTE_DIRECTORY) ? Presence::Unknown : Presence::Absent, {}};
+}
+
+void CreateFolder(const std::wstring& path) { Calls().createFolder(path.c_str()); }
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = Calls().getAttributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 void SetHidden(const std::wstring& path, bool hidden) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = Calls().getAttributes(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    ::SetFileAttributesW(path.c_str(), hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN);
+    const DWORD wanted = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN : attributes & ~FILE_ATTRIBUTE_HIDDEN;
+    if (wanted != attributes) Calls().setAttributes(path.c_str(), wanted);
 }
 
 std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag) {
@@ -206,7 +254,7 @@ std::wstring TemporaryNameFor(std::wstring_view file, unsigned tag) {
 StagedCopy::StagedCopy(const std::wstring& from, const std::wstring& to) : destination_(to) {
     // A read-only destination is not replaced, as a plain file copy would
     // refuse it too; a rename over it would go through on some systems.
-    const DWORD attributes = ::GetFileAttributesW(to.c_str());
+    const DWORD attributes = Calls().getAttributes(to.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return;
     UniqueFileHandle source = OpenToRead(from);
@@ -276,6 +324,35 @@ bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const s
     return inPlace;
 }
 
+namespace {
+// Opened for a moment only, with every sharing, so that a scanner reading a
+// small file of ours makes us wait for nothing.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+}  // namespace
+
+bool WriteBytesInPlace(const std::wstring& path, std::string_view bytes, ExistingFile existing) {
+    return WriteFileInPlace(
+        path,
+        [&](const std::wstring& temporary) {
+            const UniqueFileHandle file =
+                OpenPatiently(temporary, GENERIC_WRITE, kShareAll, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL);
+            DWORD written = 0;
+            return file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                   written == bytes.size();
+        },
+        existing);
+}
+
+std::optional<std::string> ReadSmallFile(const std::wstring& path, std::size_t most) {
+    const UniqueFileHandle file = OpenPatiently(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (!file) return std::nullopt;
+    std::string bytes(most, '\0');
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
+    bytes.resize(read);
+    return bytes;
+}
+
 bool SameFileContents(const std::wstring& first, const std::wstring& second) {
     const UniqueFileHandle a = OpenToRead(first);
     const UniqueFileHandle b = OpenToRead(second);
@@ -322,7 +399,7 @@ void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstr
 
 bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
                       const std::function<bool(std::wstring_view)>& leaveOut) {
-    if (!::CreateDirectoryW(to.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (!Calls().createFolder(to.c_str()) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     return ForEachEntry(from, [&](const FolderEntry& entry) {
         if (leaveOut && leaveOut(entry.name)) return true;
         // A link to a folder (a junction, a symbolic link) is left out, as
@@ -338,18 +415,17 @@ bool CopyFolderSafely(const std::wstring& from, const std::wstring& to,
 bool ForEachEntry(const std::wstring& folder, const std::function<bool(const FolderEntry&)>& visit) {
     const std::wstring pattern = JoinPath(folder, L"*");
     WIN32_FIND_DATAW found{};
-    UniqueFindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    UniqueFindHandle search(Calls().findFirst(pattern.c_str(), found));
     if (!search) return false;
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         if (!visit(FolderEntry{name, found.dwFileAttributes, found.ftLastWriteTime})) return false;
-    } while (::FindNextFileW(search.get(), &found));
+    } while (Calls().findNext(search.get(), found));
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool DeleteFolder(const std::wstring& path) {
+bool RecycleFolder(const std::wstring& path) {
     // The shell takes a list of names, each ended by a null, the list by a
     // second one.
     std::wstring from = path;
@@ -357,15 +433,16 @@ bool DeleteFolder(const std::wstring& path) {
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-    // On Windows the shell asks the user about a file in use; one who
-    // cancelled is not asked again. Where it reports the file in use without
-    // asking (Wine does), it is tried again like every other call; it removes
-    // what it can at each try.
-    return Patiently([&] {
+    // No window of the shell's: no question, no progress, no error box that
+    // would leave our window open to a second click beneath it. A failure
+    // is told in the status pane.
+    operation.fFlags = FOF_ALLOWUNDO | FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    // Windows moves a folder into the bin in one step and refuses it while a
+    // file in it is held: it is tried again like every other call.
+    const bool recycled = Patiently([&] {
         operation.fAnyOperationsAborted = FALSE;
         const int result = Calls().shellFileOperation(operation);
-        if (result == 0) return true;
+        if (result == 0 && !operation.fAnyOperationsAborted) return true;
         // The shell's own code for a source it may not touch means the same.
         constexpr int kShellAccessDenied = 0x78;
         ::SetLastError(operation.fAnyOperationsAborted ? ERROR_CANCELLED
@@ -373,12 +450,19 @@ bool DeleteFolder(const std::wstring& path) {
                                                       : static_cast<DWORD>(result));
         return false;
     });
+    if (recycled && PresenceOf(path) != Presence::Absent) {
+        ::SetLastError(ERROR_DIR_NOT_EMPTY);
+        return false;
+    }
+    return recycled;
 }
+
+bool HasRecycleBin(const std::wstring& path) { return Calls().hasRecycleBin(path.c_str()); }
 
 bool RemoveFolderTree(const std::wstring& folder) {
     const std::wstring literal = LiteralPath(folder);
     if (literal.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(literal.c_str());
+    const DWORD attributes = Calls().getAttributes(literal.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     ClearReadOnly(literal, attributes);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveFolderOnDisk(literal);

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ struct DiskCalls : WaitClock {
     std::function<BOOL(const wchar_t* path)> deleteFile;
     std::function<BOOL(const wchar_t* path)> removeFolder;
     std::function<int(SHFILEOPSTRUCTW& operation)> shellFileOperation;
+    std::function<BOOL(const wchar_t* path)> createFolder;
+    // INVALID_FILE_ATTRIBUTES with the error set when it cannot be read.
+    std::function<DWORD(const wchar_t* path)> getAttributes;
+    std::function<BOOL(const wchar_t* path, DWORD attributes)> setAttributes;
+    // The file search: the first entry matching pattern, and each next one.
+    std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW& found)> findFirst;
+    std::function<BOOL(HANDLE search, WIN32_FIND_DATAW& found)> findNext;
+    // Whether a folder deleted from the drive of path can be had back from
+    // the Recycle Bin.
+    std::function<bool(const wchar_t* path)> hasRecycleBin;
     // The system's own.
     static DiskCalls System();
 };
@@ -79,9 +90,29 @@ bool ForEachEntry(const std::wstring& folder, const std::function<bool(const Fol
 // Whether a file or folder of this path exists.
 bool Exists(const std::wstring& path);
 
+// What a look at a path found: a refused look (another program holds the
+// folder, the disk is gone) says nothing either way, and an operation that
+// would act on the answer must not.
+enum class Presence { Absent, Present, Unknown };
+Presence PresenceOf(const std::wstring& path);
+
+// The name of the folder name in folder (ending in a separator) as it is
+// spelt on disk, which Windows finds by any case; absent when there is none
+// (or only a file of that name). Unknown when the folder could not be read.
+struct Spelling {
+    Presence presence;
+    std::wstring name;
+    FILETIME lastWrite{};  // as the list finds it (FolderEntry::lastWrite)
+};
+Spelling FolderSpellingOnDisk(const std::wstring& folder, std::wstring_view name);
+
 // Makes the folder; one that exists already is fine. The result is not
 // needed: a folder that could not be made shows as the copies into it failing.
+// The error of the making is left for GetLastError.
 void CreateFolder(const std::wstring& path);
+
+// Whether a folder (not a file) stands at path.
+bool IsFolder(const std::wstring& path);
 
 // Sets or clears the hidden attribute, which keeps a folder out of the list.
 void SetHidden(const std::wstring& path, bool hidden);
@@ -135,6 +166,13 @@ enum class ExistingFile { Fail, Replace };
 bool WriteFileInPlace(const std::wstring& path, const std::function<bool(const std::wstring& temporary)>& write,
                       ExistingFile existing);
 
+// WriteFileInPlace for a small file of ours that holds bytes.
+bool WriteBytesInPlace(const std::wstring& path, std::string_view bytes, ExistingFile existing);
+
+// The bytes of a small file of ours, up to most of them; nothing when it
+// cannot be read.
+std::optional<std::string> ReadSmallFile(const std::wstring& path, std::size_t most);
+
 // Whether both files could be read whole and hold the same bytes. A file
 // that is missing or cannot be read (another program holds it without
 // sharing) makes them differ.
@@ -169,9 +207,14 @@ void RemoveTemporaryCopies(const std::wstring& folder, std::span<const std::wstr
 // Empty when path has no folder.
 std::wstring LiteralPath(const std::wstring& path);
 
-// Removes a profile folder and its contents for good through the shell, which
-// may show its own error messages; true when the shell reports success.
-bool DeleteFolder(const std::wstring& path);
+// Moves a profile folder with its contents to the Recycle Bin through the
+// shell, under its own name, so that Explorer's Restore brings it back where
+// it was; the shell shows no window of its own. True when the shell reports
+// success and the folder is gone.
+bool RecycleFolder(const std::wstring& path);
+
+// Whether a folder removed from the drive of path goes to a Recycle Bin.
+bool HasRecycleBin(const std::wstring& path);
 
 // Removes folder with everything in it for good, through "\\?\" paths, so
 // that a folder named like a device ("aux") or one whose paths are longer

@@ -10,6 +10,7 @@
 
 #include "common/FileNames.h"
 #include "common/SystemLibrary.h"
+#include "profiles/ChangeJournal.h"
 
 namespace {
 constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
@@ -136,6 +137,10 @@ FolderTurn::FolderTurn(const std::wstring& programFolder, DWORD waitMs)
     }
 }
 
+FolderTurn::FolderTurn(const DockFolder& dock, StatusSink& status, DWORD waitMs) : FolderTurn(dock.Program(), waitMs) {
+    if (mayWork_) SettleChanges(dock, status);
+}
+
 void FolderTurn::Release() noexcept {
     if (held_) ::ReleaseMutex(mutex_.get());
     held_ = false;
@@ -164,13 +169,38 @@ private:
     StatusSink& next_;
     std::vector<std::wstring> held_;
 };
+
+// Keeps what the settling of an earlier run's changes says for one box: a
+// run without a window has nobody reading its lines.
+class SettledLines : public StatusSink {
+public:
+    explicit SettledLines(StatusSink& next) : next_(next) {}
+    void StatusError(std::wstring_view message) override { Keep(message, &StatusSink::StatusError); }
+    void StatusSuccess(std::wstring_view message) override { Keep(message, &StatusSink::StatusSuccess); }
+    void StatusNotice(std::wstring_view message) override { Keep(message, &StatusSink::StatusNotice); }
+    void ShowMessage(std::wstring_view text) override { Keep(text, nullptr); }
+    // The box, or nothing when there was nothing to tell.
+    std::wstring Text() const {
+        if (kept_.empty()) return {};
+        return L"The program has put right what an earlier run left unfinished:\n" + kept_;
+    }
+
+private:
+    void Keep(std::wstring_view text, void (StatusSink::*line)(std::wstring_view)) {
+        if (line) (next_.*line)(text);
+        kept_ += (kept_.empty() ? L"" : L"\n") + std::wstring(text);
+    }
+    StatusSink& next_;
+    std::wstring kept_;
+};
 }  // namespace
 
-bool RunInFolderTurn(const std::wstring& programFolder, StatusSink& status,
-                     const std::function<void(StatusSink&)>& operation) {
+bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation) {
     HeldMessages held(status);
     {
-        FolderTurn turn(programFolder);
+        SettledLines settled(status);
+        FolderTurn turn(dock, settled);
+        if (const std::wstring text = settled.Text(); !text.empty()) held.ShowMessage(text);
         if (!turn) {
             ReportFolderBusy(status);
             return false;
@@ -187,8 +217,8 @@ bool RunInFolderTurn(const std::wstring& programFolder, StatusSink& status,
     return true;
 }
 
-void InFolderTurn(const std::wstring& programFolder, StatusSink& status, const std::function<void()>& operation) {
-    if (const FolderTurn turn(programFolder); turn)
+void InFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void()>& operation) {
+    if (const FolderTurn turn(dock, status); turn)
         operation();
     else
         ReportFolderBusy(status);

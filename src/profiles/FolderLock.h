@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/UniqueHandle.h"
+#include "profiles/DockFolder.h"
 #include "profiles/StatusSink.h"
 
 // How long a run waits for its turn: longer than the longest operation, a
@@ -38,6 +39,11 @@ public:
     // the run goes on as if it had the turn: refusing every operation would
     // leave the user with no program.
     explicit FolderTurn(const std::wstring& programFolder, DWORD waitMs = kFolderTurnWaitMs);
+    // The same for the dock folder's work: once the turn is had, the changes
+    // an earlier run left half done (a cut, a refused undo, a run killed
+    // while it held the turn) are settled first (SettleChanges), telling
+    // status what they had to do of note.
+    FolderTurn(const DockFolder& dock, StatusSink& status, DWORD waitMs = kFolderTurnWaitMs);
     FolderTurn(const FolderTurn&) = delete;
     FolderTurn& operator=(const FolderTurn&) = delete;
     ~FolderTurn() { Release(); }
@@ -63,10 +69,9 @@ void ReportFolderBusy(StatusSink& status);
 // once; its message boxes are shown only when the turn is over, so that no
 // other run waits for the user to read them. When the turn does not come,
 // nothing runs and the busy message is given instead. True when it ran.
-bool RunInFolderTurn(const std::wstring& programFolder, StatusSink& status,
-                     const std::function<void(StatusSink&)>& operation);
+bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation);
 
 // The same for an operation the user started in the window, who waits for
 // it: its own message boxes (a run-time error, the shell's) may come up
 // inside the turn, where the order of box and line is the operation's.
-void InFolderTurn(const std::wstring& programFolder, StatusSink& status, const std::function<void()>& operation);
+void InFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void()>& operation);

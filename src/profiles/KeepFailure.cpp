@@ -103,6 +103,11 @@ std::wstring WhyRefused(DWORD error) {
     }
 }
 
+std::wstring WritingRefusedText(std::wstring_view folder) {
+    if (folder.ends_with(L'\\')) folder.remove_suffix(1);
+    return L"Windows does not let this program write in the folder " + Quoted(folder) + L".";
+}
+
 std::wstring KeepFailureText(const KeepFailure& failure) {
     const std::wstring named = Quoted(failure.path);
     std::wstring done;
@@ -112,6 +117,9 @@ std::wstring KeepFailureText(const KeepFailure& failure) {
     case KeepFailure::Step::FileNotCopied: done = L"The file " + named + L" could not be copied"; break;
     case KeepFailure::Step::FolderNotCopied: done = L"The folder " + named + L" could not be copied"; break;
     case KeepFailure::Step::FolderNotRenamed: done = L"The folder " + named + L" could not be moved on"; break;
+    case KeepFailure::Step::EarlierChangePending:
+        return L"In the folder " + named + L" an earlier change of the program could not be finished yet, so "
+               L"nothing was moved on.";
     }
     return done + L": " + WhyRefused(failure.error) + L".";
 }

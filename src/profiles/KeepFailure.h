@@ -14,6 +14,9 @@ struct KeepFailure {
         FileNotCopied,     // path: the file that could not be copied
         FolderNotCopied,   // path: the folder whose files could not all be copied
         FolderNotRenamed,  // path: the generation that could not be moved on
+        // path: the "profiles" folder where an earlier change of several
+        // steps still waits to be finished
+        EarlierChangePending,
     };
     Step step;
     std::wstring path;  // full, as the user finds it in Explorer
@@ -50,6 +53,11 @@ void NoteCopyFailure(KeepFailures* failures, KeepFailure::Step step, const std::
 // Why Windows refused a call with error, in plain words, as the end of a
 // sentence: "another program holds it open", "the disk is full".
 std::wstring WhyRefused(DWORD error);
+
+// The red line of an operation that Windows refused a new file of ours in
+// folder (with or without its trailing separator): no other program holds
+// anything there, and trying again will not help.
+std::wstring WritingRefusedText(std::wstring_view folder);
 
 // One failure in one sentence: what could not be done to which file or
 // folder, and why.

@@ -75,11 +75,20 @@ bool HoldsProfile(const std::wstring& profiles, std::wstring_view name) {
     return found;
 }
 
-std::vector<std::wstring> FoldersHolding(const DockFolder& dock, std::wstring_view name) {
+std::optional<std::vector<std::wstring>> FoldersHolding(const DockFolder& dock, std::wstring_view name) {
     const std::vector<std::wstring> folders = dock.AllProfiles();
     std::vector<std::wstring> holding;
-    std::copy_if(folders.rbegin(), folders.rend(), std::back_inserter(holding),
-                 [&](const std::wstring& profiles) { return HoldsProfile(profiles, name); });
+    for (auto profiles = folders.rbegin(); profiles != folders.rend(); ++profiles) {
+        bool found = false;
+        const bool walked = ForEachEntry(*profiles, [&](const FolderEntry& entry) {
+            found = entry.IsFolder() && SameFileName(entry.name, name);
+            return !found;
+        });
+        if (found)
+            holding.push_back(*profiles);
+        else if (!walked && PresenceOf(*profiles) != Presence::Absent)
+            return std::nullopt;  // a folder that could not be read may hold it
+    }
     return holding;
 }
 

@@ -2,6 +2,7 @@
 // Reading the list of profiles from disk.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,9 @@ bool HoldsProfile(const std::wstring& profiles, std::wstring_view name);
 // The "profiles" folders that hold the profile name, the program folder's
 // first: an operation on a name kept in both begins where it may be refused
 // (no rights there), and a refusal then leaves the per-user copy as it was.
-std::vector<std::wstring> FoldersHolding(const DockFolder& dock, std::wstring_view name);
+// Nothing when a "profiles" folder that exists could not be read: an
+// operation must not take the folders it saw for all that hold the name.
+std::optional<std::vector<std::wstring>> FoldersHolding(const DockFolder& dock, std::wstring_view name);
 
 // Whether the list shows a profile of this name, in any case: Windows finds
 // its folder by either.

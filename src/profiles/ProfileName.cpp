@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -12,6 +13,14 @@
 
 namespace {
 constexpr std::wstring_view kBackupFolderPrefix = L"~backup-new-";
+constexpr std::wstring_view kDeletingFolderPrefix = L"~deleting-";
+
+bool IsDeletingFolderName(std::wstring_view name) {
+    return name.size() == kDeletingFolderPrefix.size() + 8 &&
+           SameFileName(name.substr(0, kDeletingFolderPrefix.size()), kDeletingFolderPrefix) &&
+           std::all_of(name.begin() + kDeletingFolderPrefix.size(), name.end(),
+                       [](wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F'); });
+}
 
 // The longest temporary name a copy of any of the dock's files uses.
 std::size_t LongestTemporaryName() {
@@ -59,6 +68,12 @@ std::wstring BackupFolderName(unsigned long processId) {
     return std::wstring(kBackupFolderPrefix) + std::to_wstring(processId);
 }
 
+std::wstring DeletingFolderName(unsigned tag) {
+    wchar_t digits[9];
+    std::swprintf(digits, 9, L"%08X", tag);
+    return std::wstring(kDeletingFolderPrefix) + digits;
+}
+
 std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
     if (name.size() <= kBackupFolderPrefix.size() || name.size() > kBackupFolderPrefix.size() + 10 ||
         !SameFileName(name.substr(0, kBackupFolderPrefix.size()), kBackupFolderPrefix))
@@ -76,5 +91,5 @@ bool IsWorkingFolderName(std::wstring_view name) {
     for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName, kKeepStagingFolderName,
                       kKeepTrashFolderName})
         if (SameFileName(name, ours)) return true;
-    return BackupFolderOwner(name).has_value() || IsNameInBetween(name);
+    return BackupFolderOwner(name).has_value() || IsNameInBetween(name) || IsDeletingFolderName(name);
 }

@@ -43,6 +43,11 @@ std::wstring BackupFolderName(unsigned long processId);
 // nothing when name is no such folder.
 std::optional<unsigned long> BackupFolderOwner(std::wstring_view name);
 
+// The name a profile being deleted goes by for a moment, in every "profiles"
+// folder that holds it, before it goes to the Recycle Bin: "~deleting-" and
+// tag in eight hex digits, short whatever the profile's name.
+std::wstring DeletingFolderName(unsigned tag);
+
 // Whether name is one of the program's own working folders (any case).
 bool IsWorkingFolderName(std::wstring_view name);
 

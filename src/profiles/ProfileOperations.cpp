@@ -11,10 +11,11 @@
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
+#include "profiles/KeepFailure.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
-#include "profiles/WholeRename.h"
+#include "profiles/ChangeJournal.h"
 
 RestoreScope RestoreScopeOfIndex(int index) { return {index != 1, index != 0}; }
 
@@ -26,10 +27,7 @@ namespace {
 // Said once after the red lines of the files, when Windows refused a new
 // file of ours in folder (ending in a separator): no other program holds
 // anything there, and trying again will not help.
-void TellWritingRefused(std::wstring_view folder, StatusSink& status) {
-    if (folder.ends_with(L'\\')) folder.remove_suffix(1);
-    status.StatusError(L"Windows does not let this program write in the folder " + Quoted(folder) + L".");
-}
+void TellWritingRefused(std::wstring_view folder, StatusSink& status) { status.StatusError(WritingRefusedText(folder)); }
 }  // namespace
 
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
@@ -38,7 +36,9 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
     bool writingRefused = false;
     for (auto file : kProfileFileSet) {
         const std::wstring live = dock.LiveFile(file);
-        if (missing == MissingLiveFile::LeftOut && !Exists(live)) continue;
+        // Only a file that is not there is left out: one whose look was
+        // refused is copied, or fails as a copy.
+        if (missing == MissingLiveFile::LeftOut && PresenceOf(live) == Presence::Absent) continue;
         StagedCopy copy(live, folder + std::wstring(file));
         if (copy.Commit()) continue;
         NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
@@ -96,21 +96,19 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusS
 
 std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " + std::wstring(file) + L" failed!"; }
 
-// The shell reaches every folder a backup could have made; one that the
-// list shows but the shell cannot reach (named like a device, or with paths
-// past the classic length) goes through the literal paths.
-bool RemoveProfileFolder(const DockFolder& dock, const std::wstring& folder, std::wstring_view name) {
-    return IsValidProfileName(dock, name) ? DeleteFolder(folder) : RemoveFolderTree(folder);
-}
-
-// A name may be kept in the per-user copy and in the program folder. When
-// the program folder's copy is refused, the per-user copy stays too, so the
-// profile stays whole and listed as it was.
-bool RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name) {
-    const std::vector<std::wstring> folders = FoldersHolding(dock, name);
-    return !folders.empty() && std::all_of(folders.begin(), folders.end(), [&](const std::wstring& profiles) {
-        return RemoveProfileFolder(dock, profiles + std::wstring(name), name);
-    });
+// A delete is one change of the journal: every folder that holds the
+// profile (it may be kept in the per-user copy and in the program folder)
+// first moves aside under a name of ours, so that one held file refuses the
+// whole delete before anything is gone; then each goes to the Recycle Bin
+// under its own name (ChangeKind::Delete).
+ChangeOutcome RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    const std::optional<std::vector<std::wstring>> folders = FoldersHolding(dock, name);
+    if (!folders || folders->empty()) return ChangeOutcome::Undone;
+    Change removal{ChangeKind::Delete};
+    const unsigned tag = ::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount();
+    for (const std::wstring& profiles : *folders)
+        removal.moves.push_back({profiles, std::wstring(name), DeletingFolderName(tag)});
+    return RunChange(dock, removal, status);
 }
 }  // namespace
 
@@ -191,13 +189,9 @@ bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope
 }
 
 void ClearCutOffWork(const DockFolder& dock) {
-    SettleCutOffRename(dock);
     // Restores write beside the dock's files, in the per-user copy when there
     // is one; earlier versions of the program wrote into the program folder.
-    // The rename's record too, when a cut came while it was written.
-    constexpr std::wstring_view kWrittenBeside[] = {kProfileFileSet[0], kProfileFileSet[1], kProfileFileSet[2],
-                                                    kRenameRecordName};
-    RemoveTemporaryCopies(dock.Written(), kWrittenBeside);
+    RemoveTemporaryCopies(dock.Written(), kProfileFileSet);
     if (!dock.PerUserCopy().empty()) RemoveTemporaryCopies(dock.Program(), kProfileFileSet);
 }
 
@@ -205,7 +199,8 @@ void RemoveLeftoverCopies(const DockFolder& dock) {
     // Copies that a restore of another run has staged and not yet put in
     // place look the same as a crash's: they are left while another run
     // works on the folder. A start does not wait for it.
-    if (const FolderTurn turn(dock.Program(), 0); turn) ClearCutOffWork(dock);
+    NoStatus unseen;
+    if (const FolderTurn turn(dock, unseen, 0); turn) ClearCutOffWork(dock);
 }
 
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
@@ -213,7 +208,8 @@ void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
     try {
         // Nothing but one folder directly under "profiles" can ever be
         // removed.
-        const bool removed = IsProfileFolderName(name) && RemoveProfileEverywhere(dock, name);
+        const bool removed =
+            IsProfileFolderName(name) && RemoveProfileEverywhere(dock, name, status) == ChangeOutcome::Done;
         if (removed)
             status.StatusSuccess(L"1 profile deleted");
         else

@@ -52,18 +52,19 @@ void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& s
 // when every file of the scope was restored.
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
-// Clears what a crash left half done, before the list is read: a rename in
-// the "profiles" folders is put under one name (SettleCutOffRename), and the
-// temporary copies of ours that a cut-off restore left beside the live files
-// go. Done when the program starts; skipped while another run of the program
-// works on the folder, whose work they may be: a later start does it.
+// Clears what a crash left half done, before the list is read: in the
+// folder's turn, which settles the changes an earlier run left unfinished,
+// the temporary copies of ours that a cut-off restore left beside the live
+// files go. Skipped while another run of the program works on the folder,
+// whose work they may be: a later start does it.
 void RemoveLeftoverCopies(const DockFolder& dock);
-// The same, for a caller that has the folder's turn already.
+// The copies alone, for a caller that has the folder's turn already.
 void ClearCutOffWork(const DockFolder& dock);
 
-// Removes the profile folder name with everything in it, from every
-// "profiles" folder that holds it; when one cannot be removed, the per-user
-// copy's stays as well and the delete is reported failed.
+// Deletes the profile name from every "profiles" folder that holds it,
+// whole or not at all: each to the Recycle Bin under its own name, or for
+// good where the drive keeps none (an olive line says so). A held file
+// refuses the whole delete; the shell shows no window of its own.
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 
 // The steps a backup shares with the automatic run, which writes the same

@@ -4,6 +4,7 @@
 
 #include "common/FileNames.h"
 #include "common/Text.h"
+#include "profiles/ChangeJournal.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
@@ -35,9 +36,9 @@ RenameResult RenameProfile(const DockFolder& dock, std::wstring_view from, std::
     if (from == to) return RenameResult::Unchanged;
     const HeldFileWaits waits;
     try {
-        // A rename left half done before is put right first: the checks
-        // must see one name, and a new record would lose the old one.
-        if (!SettleCutOffRename(dock)) {
+        // A change left half done before is put right by the folder's turn
+        // first; while one still waits, its folders are not renamed again.
+        if (AnyChangePending(dock)) {
             status.StatusError(L"Could not rename profile!");
             return RenameResult::Failed;
         }

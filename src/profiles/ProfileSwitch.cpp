@@ -89,6 +89,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         // "before-switch" under a name of ours: it is back before the list
         // is read, so that switching back to it finds it.
         ClearKeepLeftovers(dock);
+        ClearCutOffWork(dock);
         if (!IsListedProfile(dock, name)) {
             status.ShowMessage(L"There is no profile " + Quoted(name) + L"." + kNothingChanged);
             return SwitchResult::NoSuchProfile;
@@ -158,7 +159,7 @@ SwitchResult SwitchToProfile(const DockFolder& dock, std::wstring_view name, std
     // From the checks to the dock start: a second switch waits, then closes
     // the dock that the first one started, restores again and starts it once.
     auto result = SwitchResult::FolderBusy;
-    RunInFolderTurn(dock.Program(), status,
+    RunInFolderTurn(dock, status,
                     [&](StatusSink& inTurn) { result = SwitchInTurn(dock, name, scope, control, inTurn); });
     return result;
 }

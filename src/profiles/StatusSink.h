@@ -16,3 +16,12 @@ public:
     // The program's modal message box (title as caption, no icon, OK).
     virtual void ShowMessage(std::wstring_view text) = 0;
 };
+
+// Tells nobody: for the work of a start whose lines nobody would see.
+class NoStatus final : public StatusSink {
+public:
+    void StatusError(std::wstring_view) override {}
+    void StatusSuccess(std::wstring_view) override {}
+    void StatusNotice(std::wstring_view) override {}
+    void ShowMessage(std::wstring_view) override {}
+};

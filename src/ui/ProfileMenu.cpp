@@ -126,7 +126,7 @@ void ProfileMenu::RenameClick() {
     enterName_.SetText(offered);
     if (result != mrOk || newName.empty()) return;
     auto renamed = RenameResult::Unchanged;
-    InFolderTurn(dock_.Program(), status_, [&] {
+    InFolderTurn(dock_, status_, [&] {
         renamed = RenameProfile(dock_, name, newName, {UserDesktopFolder(), program_}, status_);
     });
     // A rename that failed may have been taken back, or left for the next

@@ -107,9 +107,6 @@ TformManager::~TformManager() = default;
 void TformManager::ShowMessage(std::wstring_view text) { Application::Instance().ShowMessage(text); }
 
 void TformManager::FormCreate() {
-    // A crash may have cut off a rename, a restore or its keep.
-    ClearLeftoversAtStart(dock_);
-    StepEnded("leftovers");
     statusLog_.Attach(Control(Id::idRichEdit1));
 
     Application& app = Application::Instance();
@@ -146,6 +143,11 @@ void TformManager::FormCreate() {
     PrepareForShowing();
     statusLog_.Reset();
     StepEnded("status pane");
+    // A crash may have cut off a change of several folders, a restore or its
+    // keep: put right before the list is read, and told in the pane. The
+    // runs without a window do it in their own turn, telling it in their box.
+    ClearLeftoversAtStart(dock_, *this);
+    StepEnded("leftovers");
     app.showMainWindow = true;
     Show();
 }
@@ -182,14 +184,14 @@ void TformManager::btBackupClick() {
     const std::wstring name = enterName_.Text();
     // The turn is taken only now: a dialog waiting for a name never holds
     // up another run.
-    if (result == mrOk && !name.empty()) InFolderTurn(dock_.Program(), *this, [&] { BackupProfile(dock_, name, *this); });
+    if (result == mrOk && !name.empty()) InFolderTurn(dock_, *this, [&] { BackupProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 
 void TformManager::btRestoreClick() {
     // From the dock check to the dock start, so that no other run starts a
     // dock in between; the message box waits until the turn is over.
-    FolderTurn turn(dock_.Program());
+    FolderTurn turn(dock_, *this);
     if (!turn) {
         ReportFolderBusy(*this);
         return;
@@ -221,7 +223,7 @@ void TformManager::btRestoreClick() {
 
 void TformManager::btDeleteClick() {
     const std::wstring name = SelectedProfile();
-    if (!name.empty()) InFolderTurn(dock_.Program(), *this, [&] { DeleteProfile(dock_, name, *this); });
+    if (!name.empty()) InFolderTurn(dock_, *this, [&] { DeleteProfile(dock_, name, *this); });
     RefreshBackupList();
 }
 

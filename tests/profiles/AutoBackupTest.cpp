@@ -14,6 +14,7 @@
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
+#include "profiles/ProfileTime.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
 #include "support/FakeDock.h"
@@ -46,6 +47,14 @@ std::map<std::wstring, std::string> Generations(const std::vector<std::pair<std:
     std::map<std::wstring, std::string> files;
     for (const auto& [name, tag] : held) files.merge(Generation(name, tag));
     return files;
+}
+
+// The names of the generations that exist, newest first.
+std::vector<std::wstring> Present(const std::vector<GenerationNow>& generations) {
+    std::vector<std::wstring> names;
+    for (const GenerationNow& generation : generations)
+        if (generation.present) names.push_back(generation.name);
+    return names;
 }
 
 struct AutoRun {
@@ -298,10 +307,11 @@ TEST_P(IncompleteGeneration, KeepsEveryGenerationAndStillStartsTheDock) {
         EXPECT_EQ(result.result.failures.All(),
                   (std::vector<KeepFailure>{{c.step, folder.Path() + c.named, c.error}}));
         EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
-        EXPECT_EQ(result.result.generations,
+        EXPECT_EQ(Present(result.result.generations),
                   (std::vector<std::wstring>{L"autobackup-1", L"autobackup-2", L"autobackup-3"}));
+        EXPECT_FALSE(result.result.changePending);
         EXPECT_EQ(result.result.MessageText(),
-                  UnkeptBackupText(result.result.failures.All(), result.result.generations));
+                  UnkeptBackupText(result.result.failures.All(), result.result.generations, false));
     }
     EXPECT_EQ(Snapshot(folder), before);
 }
@@ -321,8 +331,9 @@ TEST(AutomaticBackup, AFileInThePlaceOfTheProfilesFolderIsTheOneCauseTold) {
     EXPECT_EQ(result.result.failures.All(),
               (std::vector<KeepFailure>{{KeepFailure::Step::FolderNotMade, profiles, ERROR_ALREADY_EXISTS}}));
     EXPECT_EQ(result.result.ExitCode(), kBackupIncompleteExitCode);
-    EXPECT_TRUE(result.result.generations.empty());
-    EXPECT_EQ(result.result.MessageText(), UnkeptBackupText(result.result.failures.All(), {}));
+    EXPECT_TRUE(Present(result.result.generations).empty());
+    EXPECT_EQ(result.result.MessageText(),
+              UnkeptBackupText(result.result.failures.All(), result.result.generations, false));
     EXPECT_EQ(ReadFileBytes(profiles), std::optional<std::string>("a file"));
 }
 
@@ -348,10 +359,11 @@ TEST_P(UnmovedGeneration, IsNamedAndEveryGenerationStays) {
     const UnmovedCase& c = GetParam();
     TempDockFolder folder;
     WriteThreeGenerationsAndANote(folder);
-    const std::wstring refused = folder.Path() + L"profiles\\" + c.refusedFrom;
+    // Reached by its literal path ("\\?\") or by the plain one.
+    const std::wstring refused = LiteralPath(folder.Path() + L"profiles\\" + c.refusedFrom);
     DiskCalls calls = DiskCalls::System();
     calls.moveFile = [&, system = calls.moveFile](const wchar_t* from, const wchar_t* to, DWORD flags) {
-        if (::lstrcmpiW(from, refused.c_str()) != 0) return system(from, to, flags);
+        if (::lstrcmpiW(LiteralPath(from).c_str(), refused.c_str()) != 0) return system(from, to, flags);
         ::SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     };
@@ -370,67 +382,103 @@ TEST_P(UnmovedGeneration, IsNamedAndEveryGenerationStays) {
 INSTANTIATE_TEST_SUITE_P(Table, UnmovedGeneration, ::testing::ValuesIn(kUnmoved), NamedByWhat());
 
 // The box as the user reads it: each failure in a sentence of its own, then
-// what the automatic profiles hold now.
+// what the automatic profiles hold now, as the disk has them.
 struct BoxTextCase {
     const char* what;
     std::vector<KeepFailure> failures;
-    std::vector<std::wstring> generations;
+    std::vector<GenerationNow> generations;
+    bool changePending;
     std::wstring text;
 };
 
+constexpr LCID kEnglishUk = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK), SORT_DEFAULT);
+
+// A folder written at this moment of 2026, in UTC.
+FILETIME Written(WORD day, WORD hour) {
+    const SYSTEMTIME time{2026, 12, 0, day, hour, 0, 0, 0};
+    FILETIME written{};
+    ::SystemTimeToFileTime(&time, &written);
+    return written;
+}
+
+const GenerationNow kFirst{L"autobackup-1", true, Written(17, 8)};
+const GenerationNow kSecond{L"autobackup-2", true, Written(16, 8)};
+const GenerationNow kThird{L"autobackup-3", true, Written(15, 8)};
+GenerationNow Missing(const wchar_t* name) { return {name, false}; }
+
+// What the box says of a generation written then, in kEnglishUk.
+std::wstring Holds(const GenerationNow& generation) {
+    return L"\"" + generation.name + L"\" holds the backup of " + ProfileTimeText(generation.written, kEnglishUk);
+}
+
 constexpr wchar_t kCouldNotKeep[] = L"The automatic backup could not keep Tessarine's configuration:\n";
-constexpr wchar_t kLeftAsTheyWere[] = L"\nThe automatic backups were left as they were: \"autobackup-1\" still holds "
-                                      L"Tessarine's configuration from the last run that worked.";
+constexpr wchar_t kNow[] = L"\nThe automatic backups now: ";
 constexpr wchar_t kNoneYet[] = L"\nThere is no automatic backup yet.";
+const std::wstring kAllThree = kNow + Holds(kFirst) + L"; " + Holds(kSecond) + L"; " + Holds(kThird) + L".";
 
 const BoxTextCase kBoxTexts[] = {
     {"a live file held",
      {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_SHARING_VIOLATION}},
-     {L"autobackup-1", L"autobackup-2"},
+     {kFirst, kSecond, kThird},
+     false,
      std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\Settings.xml\" could not be copied: another program "
-                                   L"holds it open (a virus scanner or a sync client, say)." + kLeftAsTheyWere},
+                                   L"holds it open (a virus scanner or a sync client, say)." + kAllThree},
     {"two files on a full disk, first run",
      {{KeepFailure::Step::FileNotCopied, L"C:\\Dock\\DockItems.xml", ERROR_DISK_FULL},
       {KeepFailure::Step::FileNotCopied, L"C:\\Dock\\Settings.xml", ERROR_HANDLE_DISK_FULL}},
-     {},
+     {Missing(L"autobackup-1"), Missing(L"autobackup-2"), Missing(L"autobackup-3")},
+     false,
      std::wstring(kCouldNotKeep) + L"The file \"C:\\Dock\\DockItems.xml\" could not be copied: the disk is full.\n"
                                    L"The file \"C:\\Dock\\Settings.xml\" could not be copied: the disk is full." +
          kNoneYet},
     {"a file in the place of the profiles folder",
      {{KeepFailure::Step::FolderNotMade, L"C:\\Dock\\profiles", ERROR_ALREADY_EXISTS}},
      {},
+     false,
      std::wstring(kCouldNotKeep) +
          L"The folder \"C:\\Dock\\profiles\" could not be made: a file of that name is in its place." + kNoneYet},
     {"writing refused in the profiles folder",
      {{KeepFailure::Step::NothingWritten, L"C:\\Dock\\profiles", ERROR_ACCESS_DENIED}},
-     {L"autobackup-1", L"autobackup-2"},
+     {kFirst, kSecond, kThird},
+     false,
      std::wstring(kCouldNotKeep) + L"Nothing could be written in the folder \"C:\\Dock\\profiles\": Windows refused "
                                    L"access to it: another program may hold it (or a file in it) open, or writing in "
-                                   L"that folder is not allowed." + kLeftAsTheyWere},
-    {"a generation not moved on",
-     {{KeepFailure::Step::FolderNotRenamed, L"C:\\Dock\\profiles\\autobackup-2", ERROR_WRITE_PROTECT}},
-     {L"autobackup-1", L"autobackup-2"},
-     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be moved on: the "
-                                   L"disk is write-protected." + kLeftAsTheyWere},
+                                   L"that folder is not allowed." + kAllThree},
     {"a folder not copied without a reason",
      {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-1", ERROR_SUCCESS}},
-     {L"autobackup-1", L"autobackup-2"},
+     {kFirst, kSecond, kThird},
+     false,
      std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-1\" could not be copied: Windows "
-                                   L"did not say why." + kLeftAsTheyWere},
-    {"no step known", {}, {L"autobackup-1"},
-     std::wstring(kCouldNotKeep) + L"The new backup could not be put in place." + kLeftAsTheyWere},
-    {"autobackup-1 missing",
-     {{KeepFailure::Step::FolderNotCopied, L"C:\\Dock\\profiles\\autobackup-2", ERROR_DISK_FULL}},
-     {L"autobackup-2", L"autobackup-3"},
-     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-2\" could not be copied: the "
-                                   L"disk is full.\nThe automatic backups were left as they were: \"autobackup-2\", "
-                                   L"\"autobackup-3\"."},
+                                   L"did not say why." + kAllThree},
+    {"no step known", {}, {kFirst, Missing(L"autobackup-2"), Missing(L"autobackup-3")}, false,
+     std::wstring(kCouldNotKeep) + L"The new backup could not be put in place." + kNow + Holds(kFirst) +
+         L"; \"autobackup-2\" is missing; \"autobackup-3\" is missing."},
+    // A generation not moved on and its undo refused too: the box says which
+    // backup each generation holds now, two of them the same, and that the
+    // next run puts the rest back.
+    {"a generation not moved on, its undo refused",
+     {{KeepFailure::Step::FolderNotRenamed, L"C:\\Dock\\profiles\\autobackup-1", ERROR_WRITE_PROTECT}},
+     {Missing(L"autobackup-1"), {L"autobackup-2", true, kFirst.written}, {L"autobackup-3", true, kSecond.written}},
+     true,
+     std::wstring(kCouldNotKeep) + L"The folder \"C:\\Dock\\profiles\\autobackup-1\" could not be moved on: the "
+                                   L"disk is write-protected." + kNow + L"\"autobackup-1\" is missing; " +
+         L"\"autobackup-2\" holds the backup of " + ProfileTimeText(kFirst.written, kEnglishUk) + L"; " +
+         L"\"autobackup-3\" holds the backup of " + ProfileTimeText(kSecond.written, kEnglishUk) +
+         L".\nPart of them waits under a name of this program's own; its next run puts it back."},
+    {"an earlier change still waiting",
+     {{KeepFailure::Step::EarlierChangePending, L"C:\\Dock\\profiles", ERROR_SUCCESS}},
+     {kFirst, kSecond, kThird},
+     true,
+     std::wstring(kCouldNotKeep) + L"In the folder \"C:\\Dock\\profiles\" an earlier change of the program could not "
+                                   L"be finished yet, so nothing was moved on." + kAllThree +
+         L"\nPart of them waits under a name of this program's own; its next run puts it back."},
 };
 
 class UnkeptBoxText : public ::testing::TestWithParam<BoxTextCase> {};
 
 TEST_P(UnkeptBoxText, SaysWhatWhyAndWhatIsKept) {
-    EXPECT_EQ(UnkeptBackupText(GetParam().failures, GetParam().generations), GetParam().text);
+    EXPECT_EQ(UnkeptBackupText(GetParam().failures, GetParam().generations, GetParam().changePending, kEnglishUk),
+              GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnkeptBoxText, ::testing::ValuesIn(kBoxTexts), NamedByWhat());

@@ -184,7 +184,7 @@ private:
 TEST(RunInFolderTurn, ShowsTheOperationsMessagesOnlyWhenTheTurnIsOver) {
     const TempDockFolder folder;
     CheckingStatus status(folder.Path());
-    const bool ran = RunInFolderTurn(folder.Path(), status, [&](StatusSink& inTurn) {
+    const bool ran = RunInFolderTurn(folder.Dock(), status, [&](StatusSink& inTurn) {
         inTurn.StatusError(L"a line");
         inTurn.ShowMessage(L"a box");
         EXPECT_EQ(status.lines, Lines{Error(L"a line")}) << "a line waited, or a box came inside the turn";
@@ -201,7 +201,7 @@ TEST(RunInFolderTurn, WhenAnotherRunKeepsTheFolderRunsNothingAndSaysSo) {
     RecordingStatus status;
     bool operationRan = false;
     const ULONGLONG start = ::GetTickCount64();
-    const bool ran = RunInFolderTurn(folder.Path(), status, [&](StatusSink&) { operationRan = true; });
+    const bool ran = RunInFolderTurn(folder.Dock(), status, [&](StatusSink&) { operationRan = true; });
     const ULONGLONG waited = ::GetTickCount64() - start;
     other.reset();
 

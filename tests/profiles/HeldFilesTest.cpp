@@ -267,7 +267,12 @@ protected:
         held.emplace(c.holds);
         RecordingStatus status;
         c.operation(folder, status);
-        EXPECT_EQ(status.lines, c.lines);
+        // A line may name a folder in the dock folder, written "{dock}".
+        Lines expected = c.lines;
+        for (StatusLine& line : expected)
+            for (std::size_t at; (at = line.text.find(L"{dock}")) != std::wstring::npos;)
+                line.text.replace(at, 6, folder.Path());
+        EXPECT_EQ(status.lines, expected);
     }
     TempDockFolder folder;
     std::optional<HeldFiles> held;
@@ -437,7 +442,11 @@ const BoundCase kCleanUps[] = {
       {Call::MoveFrom, L"\\~autobackup-old", ERROR_SHARING_VIOLATION, -1},
       {Call::RemoveFolder, L"\\~autobackup-new", ERROR_SHARING_VIOLATION, -1}},
      AutomaticRun,
-     {Error(L"Backup failed!")}},
+     // The generation moved aside stays there until the next run takes it
+     // back, and the new one is not removed meanwhile.
+     {Error(L"Could not take the rename back! \"{dock}profiles\\~autobackup-old\" should be "
+            L"\"{dock}profiles\\autobackup-3\" again; the program takes it back at its next start or operation."),
+      Error(L"Backup failed!")}},
 };
 
 class HeldCleanUps : public HeldOperation {};
@@ -456,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldCleanUps, testing::ValuesIn(kCleanUps), Name
 struct RefusedCase {
     const char* what;
     void (*operation)(const TempDockFolder& folder, RecordingStatus& status);
-    const wchar_t* failed;  // the start of each file's red line
+    const wchar_t* failed;  // the start of each file's red line; none when it stops before them
     std::wstring (*refusedFolder)(const DockFolder& dock);
 };
 
@@ -471,7 +480,9 @@ const RefusedCase kRefused[] = {
     {"backup over a profile", Backup, L"Backup of ", ProfilesFolder},
     {"backup under a new name", BackupNew, L"Backup of ", ProfilesFolder},
     {"restore", Restore, L"Restore of ", LiveFolder},
-    {"automatic run", AutomaticRun, L"Backup of ", ProfilesFolder},
+    // It notes what it will change before it copies anything, beside the
+    // dock's files: refused there, it stops at once.
+    {"automatic run", AutomaticRun, nullptr, LiveFolder},
 };
 
 class WritingRefused : public testing::TestWithParam<RefusedCase> {};
@@ -492,7 +503,7 @@ TEST_P(WritingRefused, FailsAtOnceAndSaysTheFolderMayNotBeWritten) {
 
     Lines expected;
     for (const wchar_t* file : {L"DockItems.xml", L"DockletsData.xml", L"Settings.xml"})
-        expected.push_back(Error(c.failed + std::wstring(file) + L" failed!"));
+        if (c.failed) expected.push_back(Error(c.failed + std::wstring(file) + L" failed!"));
     expected.push_back(
         Error(L"Windows does not let this program write in the folder \"" + c.refusedFolder(folder.Dock()) + L"\"."));
     EXPECT_EQ(status.lines, expected);

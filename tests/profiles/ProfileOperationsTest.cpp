@@ -212,7 +212,7 @@ TEST(DeleteProfile, VanishedFolderIsAFailureWithoutADialog) {
         DeleteProfile(folder.Dock(), name, status);
         EXPECT_EQ(status.lines, Lines{Error(L"Could not delete profile!")}) << Utf8Name(name);
     }
-    EXPECT_FALSE(DeleteFolder(folder.Path() + L"profiles\\gone"));
+    EXPECT_FALSE(RecycleFolder(folder.Path() + L"profiles\\gone"));
 }
 
 // A sink whose writers fail the way a full status pane does.
@@ -356,7 +356,15 @@ TEST_P(ListedNames, AreDeletedWithEverythingInTheirFolder) {
     const auto others = TreeListing(Parent() + L"victimfolder");
     RecordingStatus status;
     DeleteProfile(folder_.Dock(), GetParam().name, status);
-    EXPECT_EQ(status.lines, Lines{Success(L"1 profile deleted")});
+    // The shell, which the Recycle Bin is reached through, cannot take a name
+    // that Windows would change in a plain path, a device's, or one whose
+    // paths are too long for it: such a profile goes for good, and the user
+    // is told.
+    Lines told{Success(L"1 profile deleted")};
+    if (!IsValidProfileName(folder_.Dock(), GetParam().name))
+        told.insert(told.begin(), Notice(L"The profile " + Quoted(GetParam().name) +
+                                         L" was deleted for good: the Recycle Bin cannot take a folder of that name."));
+    EXPECT_EQ(status.lines, told);
     EXPECT_EQ(::GetFileAttributesW(LiteralProfile().c_str()), INVALID_FILE_ATTRIBUTES);
     ExpectProfileHolds(folder_, L"kept", "saved");
     EXPECT_EQ(ReadFileBytes(Parent() + L"victim"), "keep");

@@ -380,7 +380,7 @@ TEST_P(UndoRefused, IsToldNamingBothFoldersAndTheNextStartTakesTheRenameBack) {
         EXPECT_EQ(RenameProfile(scene.Dock(), c.from, c.to, {}, status), RenameResult::Failed);
         EXPECT_EQ(status.lines, (Lines{Error(L"Could not take the rename back! " + Quoted(c.stuck(scene)) +
                                              L" should be " + Quoted(c.back(scene)) +
-                                             L" again; the next start of the program puts it right."),
+                                             L" again; the program takes it back at its next start or operation."),
                                        Error(L"Could not rename profile!")}));
         // Until then a name of ours is never listed.
         EXPECT_EQ(Sorted(ListedProfiles(scene.Dock())), c.listedMeanwhile);
@@ -391,8 +391,8 @@ TEST_P(UndoRefused, IsToldNamingBothFoldersAndTheNextStartTakesTheRenameBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UndoRefused, testing::ValuesIn(kUndoRefused), NamedByWhat());
 
-// The start cannot always take a cut-off rename back: then it finishes it,
-// and where neither is let through, a later start does one or the other.
+// The start cannot always take a cut-off rename back: a later start does,
+// by the same rule, so that what the red line said stays true.
 struct StartRefusedCase {
     const char* what;
     bool (*refusedAtFirstStart)(std::wstring_view from);
@@ -400,11 +400,11 @@ struct StartRefusedCase {
 };
 
 const StartRefusedCase kStartRefused[] = {
-    {"taking it back: the start finishes it",
+    {"taking it back: a later start takes it back",
      [](std::wstring_view from) {
          return from.find(L"VirtualStore") == std::wstring_view::npos && from.ends_with(L"\\renamed");
      },
-     L"renamed"},
+     L"both"},
     {"both ways: a later start takes it back", [](std::wstring_view) { return true; }, L"both"},
 };
 
