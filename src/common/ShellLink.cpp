@@ -3,12 +3,20 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <utility>
 #include <vector>
 
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
 
 namespace {
+ShortcutLoading& Loading() {
+    static ShortcutLoading loading = [](IShellLinkW&, IPersistFile& file, const wchar_t* path) {
+        return file.Load(path, STGM_READ);
+    };
+    return loading;
+}
+
 // The shell's link object and its file side, both released when it ends.
 struct LinkObject {
     ComPtr<IShellLinkW> link;
@@ -23,7 +31,9 @@ struct LinkObject {
     explicit operator bool() const noexcept { return link && file; }
 
     // Reads the shortcut in path into the object.
-    bool Load(const std::wstring& path) { return *this && SUCCEEDED(file->Load(path.c_str(), STGM_READ)); }
+    bool Load(const std::wstring& path) {
+        return *this && SUCCEEDED(Loading()(*link.get(), *file.get(), path.c_str()));
+    }
     // Writes the object as path, which it then stands for.
     bool SaveAs(const std::wstring& path) { return SUCCEEDED(file->Save(path.c_str(), TRUE)); }
 };
@@ -40,6 +50,11 @@ std::wstring TextOf(const Getter& get) {
     return buffer.data();
 }
 }  // namespace
+
+ScopedShortcutLoading::ScopedShortcutLoading(ShortcutLoading loading)
+    : previous_(std::exchange(Loading(), std::move(loading))) {}
+
+ScopedShortcutLoading::~ScopedShortcutLoading() { Loading() = std::move(previous_); }
 
 std::wstring CommandLineOf(const Shortcut& shortcut) {
     return Quoted(shortcut.target) + L" " + shortcut.arguments;

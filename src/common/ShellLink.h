@@ -4,7 +4,9 @@
 // object is made through COM when first needed, so the shell's library is
 // loaded only then. COM must be initialised on the calling thread.
 #include <windows.h>
+#include <shobjidl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,3 +51,22 @@ struct ShortcutTexts {
 // could not be read or path not written whole; as WriteShortcut, callers
 // write beside the shortcut's final place and rename.
 bool SaveChangedShortcut(const std::wstring& source, const ShortcutTexts& texts, const std::wstring& path);
+
+// How the link object reads a shortcut file into itself. Tests replace it
+// (ScopedShortcutLoading) to lay out what Windows' object does and Wine's
+// does not: Wine's forgets on loading the window state the file was saved
+// with (run minimized or maximized), where Windows' keeps it and saves it
+// back. The program never changes it.
+using ShortcutLoading = std::function<HRESULT(IShellLinkW& link, IPersistFile& file, const wchar_t* path)>;
+
+// For tests: the loading in use while it lives.
+class ScopedShortcutLoading {
+public:
+    explicit ScopedShortcutLoading(ShortcutLoading loading);
+    ~ScopedShortcutLoading();
+    ScopedShortcutLoading(const ScopedShortcutLoading&) = delete;
+    ScopedShortcutLoading& operator=(const ScopedShortcutLoading&) = delete;
+
+private:
+    ShortcutLoading previous_;
+};

@@ -13,12 +13,12 @@ std::wstring Formatted(Format format) {
 }
 }  // namespace
 
-std::wstring ProfileTimeText(const FILETIME& utc, LCID locale) {
+std::wstring ProfileTimeText(const FILETIME& utc, LCID locale, const TIME_ZONE_INFORMATION* zone) {
     if (utc.dwLowDateTime == 0 && utc.dwHighDateTime == 0) return {};
     SYSTEMTIME universal{}, local{};
     // The zone's rule for that date, not today's bias: a backup made in
     // summer keeps its hour when the clocks go back.
-    if (!::FileTimeToSystemTime(&utc, &universal) || !::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    if (!::FileTimeToSystemTime(&utc, &universal) || !::SystemTimeToTzSpecificLocalTime(zone, &universal, &local))
         return {};
     const std::wstring date = Formatted([&](wchar_t* text, int size) {
         return ::GetDateFormatW(locale, DATE_SHORTDATE, &local, nullptr, text, size);

@@ -2,11 +2,22 @@
 
 #include <string>
 
+#include <algorithm>
+
 #include "common/UniqueHandle.h"
 #include "common/WindowText.h"
+#include "win/Layout.h"
 
 namespace {
 constexpr UINT kOneLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr int kLeastRowHeight = 13;  // 96-DPI pixels, as the window was laid out
+
+// The font the rows are drawn and measured in: the list's own, or the
+// system's for a list that was given none.
+HGDIOBJ RowFont(HWND list) {
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0));
+    return font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT);
+}
 
 void DrawFocus(const DRAWITEMSTRUCT& item) {
     // Hidden until the keyboard is used, where the user chose so.
@@ -16,8 +27,12 @@ void DrawFocus(const DRAWITEMSTRUCT& item) {
 
 void DrawProfileRow(const DRAWITEMSTRUCT& item, std::wstring_view time, int margin) {
     HDC dc = item.hDC;
-    // An empty list that has the focus still shows where it is.
+    // An empty list that has the focus still shows where it is. Its place is
+    // cleared first, whatever the action: the focus rectangle is drawn by
+    // inverting, so one drawn again takes itself away and one drawn as the
+    // focus leaves would be left behind.
     if (item.itemID == static_cast<UINT>(-1)) {
+        ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(COLOR_WINDOW));
         DrawFocus(item);
         return;
     }
@@ -28,8 +43,7 @@ void DrawProfileRow(const DRAWITEMSTRUCT& item, std::wstring_view time, int marg
     // rectangle alone is right only for the state it was drawn in.
     ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
-    auto font = reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
-    SelectObjectGuard selectFont(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    SelectObjectGuard selectFont(dc, RowFont(item.hwndItem));
     ::SetBkMode(dc, TRANSPARENT);
 
     RECT text = item.rcItem;
@@ -49,4 +63,17 @@ void DrawProfileRow(const DRAWITEMSTRUCT& item, std::wstring_view time, int marg
     if (text.right > text.left)
         ::DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_LEFT | DT_END_ELLIPSIS | kOneLine);
     DrawFocus(item);
+}
+
+int ProfileRowHeight(int fontCellHeight, UINT dpi) {
+    return std::max(fontCellHeight, ScaledToDpi(kLeastRowHeight, dpi));
+}
+
+int ProfileRowHeightOf(HWND list, UINT dpi) {
+    WindowDC dc(list);
+    SelectObjectGuard selectFont(dc.get(), RowFont(list));
+    TEXTMETRICW metrics{};
+    // Unmeasured, the least height serves.
+    if (!dc.get() || !::GetTextMetricsW(dc.get(), &metrics)) return ProfileRowHeight(0, dpi);
+    return ProfileRowHeight(metrics.tmHeight, dpi);
 }

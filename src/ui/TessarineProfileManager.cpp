@@ -276,7 +276,10 @@ std::wstring TformManager::SelectedProfile() const {
 }
 
 void TformManager::ApplyListItemHeight() {
-    ::SendMessageW(Control(Id::idListBox1), LB_SETITEMHEIGHT, 0, Scale(13));
+    // Measured in the font the list has now: called once the controls have
+    // their fonts for the window's DPI.
+    HWND list = Control(Id::idListBox1);
+    ::SendMessageW(list, LB_SETITEMHEIGHT, 0, ProfileRowHeightOf(list, Dpi()));
 }
 
 void TformManager::LoadPictures() {

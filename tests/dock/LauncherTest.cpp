@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "dock/DockDetection.h"
@@ -54,11 +55,45 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{L"\"\" -x", {L"", L"-x"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return "case" + std::to_string(info.index); });
 
-// Starts of the real stand-in dock through the shell.
+// This process's working directory.
+std::wstring CurrentDirectory() {
+    std::wstring directory(::GetCurrentDirectoryW(0, nullptr), L'\0');
+    directory.resize(::GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data()));
+    return directory;
+}
+
+// This process in folder as its working directory while it lives; then back
+// where it was.
+class WorkingDirectoryIn {
+public:
+    explicit WorkingDirectoryIn(const std::wstring& folder)
+        : previous_(CurrentDirectory()), moved_(::SetCurrentDirectoryW(folder.c_str()) != FALSE) {}
+    ~WorkingDirectoryIn() { ::SetCurrentDirectoryW(previous_.c_str()); }
+    WorkingDirectoryIn(const WorkingDirectoryIn&) = delete;
+    WorkingDirectoryIn& operator=(const WorkingDirectoryIn&) = delete;
+    bool Moved() const noexcept { return moved_; }
+
+private:
+    std::wstring previous_;
+    bool moved_;
+};
+
+// Starts of the real stand-in dock through the shell, called from a working
+// directory of the test's own: a start that forgot the dock's folder would
+// start the dock there, and one that moved us into the dock's folder to start
+// it would leave us there.
 class RealLaunch : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running"; }
+    void SetUp() override {
+        ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running";
+        ASSERT_TRUE(inCaller_.Moved());
+    }
     void TearDown() override { leftovers_.EndAll(); }
+
+    void ExpectStillInCallersFolder() const {
+        EXPECT_TRUE(SameFolder(CurrentDirectory(), caller_.Path()))
+            << "the start left us in " << Utf8FromWide(CurrentDirectory());
+    }
 
     // Waits for the dock's start to be recorded and for its process.
     std::vector<DockStart> WaitForOneStart(const TempDockFolder& folder) {
@@ -68,6 +103,8 @@ protected:
     }
 
     NewProcessesEnder leftovers_{{L"Tessarine.exe"}};
+    TempDockFolder caller_{L"caller"};
+    WorkingDirectoryIn inCaller_{caller_.Path()};
 };
 
 TEST_F(RealLaunch, SystemDockStartsTheDockInTheProgramFolder) {
@@ -77,6 +114,7 @@ TEST_F(RealLaunch, SystemDockStartsTheDockInTheProgramFolder) {
     EXPECT_FALSE(dock.IsDockRunning());
 
     dock.StartDock();
+    ExpectStillInCallersFolder();
     const auto starts = WaitForOneStart(folder);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder.Path()))
@@ -92,6 +130,7 @@ TEST_F(RealLaunch, QuotedProgramWithBlanksGetsItsParametersAndWorkingDirectory) 
     TempDockFolder folder(L"my dock");
     const std::wstring dockExe = folder.CopyProgram(L"Tessarine.exe");
     LaunchCommand(L"  \"" + dockExe + L"\"   -x -y ", nullptr, folder.Path());
+    ExpectStillInCallersFolder();
     const auto starts = WaitForOneStart(folder);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder.Path()))

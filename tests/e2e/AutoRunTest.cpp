@@ -131,7 +131,8 @@ TEST_F(AutoRunTest, WithTheDockNotRunningBacksUpStartsTheDockAndEndsWithoutAWind
     // for the length of the dock's start only: Wine's shell moves the caller
     // into the working directory it hands on and back again, once for its one
     // start. That start is the run's last step, and the run may end before the
-    // move back is seen, so the last directory seen may be either.
+    // move back is seen, so the last directory seen may be either; the run
+    // with a box after the start (UnkeptAutoRun) sees where it is after it.
     ASSERT_FALSE(seen.workingDirectories.empty()) << "the program's working directory could not be read";
     EXPECT_TRUE(SameFolder(seen.workingDirectories.front(), elsewhere_.Path()));
     EXPECT_LE(std::count_if(seen.workingDirectories.begin(), seen.workingDirectories.end(),
@@ -300,16 +301,25 @@ void PrintTo(const UnkeptCase& c, std::ostream* os) { *os << c.what; }
 
 class UnkeptAutoRun : public AutoRunTest, public testing::WithParamInterface<UnkeptCase> {};
 
+// Started, as at log-in, in a working directory that is not the dock's
+// folder. The box comes after the dock's start, so while it shows the start
+// is over: the program must be back in its own working directory (a start
+// that moved it into the dock's folder would leave it there), and the dock
+// must have started in its folder (a start that forgot it would start the
+// dock where the program is).
 TEST_P(UnkeptAutoRun, StartsTheDockThenShowsOneBoxInFrontAndEndsWithItsCode) {
     const UnkeptCase& c = GetParam();
     folder_.WriteLiveFiles("live");
     const std::shared_ptr<void> fault = c.fault(folder_);
     const Tree before = DockFolderTree();
 
-    ChildProcess program(program_, L"/auto", folder_.Path(), false);
+    ChildProcess program(program_, L"/auto", elsewhere_.Path(), false);
     std::wstring text;
     const RunSeen seen = WatchRun(program, [&](HWND box) {
         EXPECT_TRUE(IsDockRunning()) << "the box came before the dock was started";
+        const std::wstring directory = WorkingDirectoryOf(program.Handle()).value_or(L"(unread)");
+        EXPECT_TRUE(SameFolder(directory, elsewhere_.Path()))
+            << "after the dock's start the program's working directory is " << Utf8FromWide(directory);
         EXPECT_NE(::GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the box may stay behind other windows";
         EXPECT_EQ(WindowText(box), kAppTitle);
         text = MessageBoxText(box);
@@ -324,8 +334,12 @@ TEST_P(UnkeptAutoRun, StartsTheDockThenShowsOneBoxInFrontAndEndsWithItsCode) {
         EXPECT_NE(text.find(part), std::wstring::npos)
             << "the box does not say " << Utf8FromWide(part) << "; it says: " << Utf8FromWide(text);
     ASSERT_TRUE(WaitUntil([&] { return !DockStarts(folder_.Path()).empty(); })) << "the dock was not started";
-    EXPECT_EQ(DockStarts(folder_.Path()).size(), 1u) << "more than one dock was started";
+    const auto starts = DockStarts(folder_.Path());
+    EXPECT_EQ(starts.size(), 1u) << "more than one dock was started";
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder_.Path()))
+        << "the dock started in " << Utf8FromWide(starts[0].workingDirectory);
     EXPECT_EQ(DockFolderTree(), before) << "the dock folder changed";
+    EXPECT_TRUE(TreeListing(elsewhere_.Path()).empty()) << "something was written into the working directory";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fault, UnkeptAutoRun, testing::ValuesIn(kUnkeptCases), NamedByWhat());

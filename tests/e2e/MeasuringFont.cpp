@@ -32,6 +32,11 @@ int MeasuringFont::Width(std::wstring_view text) const {
     return extent.cx;
 }
 
+int MeasuringFont::CellHeight() const {
+    TEXTMETRICW metrics{};
+    return ::GetTextMetricsW(dc_.get(), &metrics) ? metrics.tmHeight : 0;
+}
+
 int MeasuringFont::DarkPixels(std::wstring_view text) const {
     SIZE extent{};
     ::GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &extent);

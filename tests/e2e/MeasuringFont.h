@@ -22,6 +22,9 @@ public:
     std::wstring Family() const;
     // The width of a line of text in pixels.
     int Width(std::wstring_view text) const;
+    // The height of its cell, ascent and descent (tmHeight): what a line of
+    // it takes from the top of its highest letter to the bottom of its lowest.
+    int CellHeight() const;
     // The dark pixels of a line of text drawn in black on white: how much
     // ink the face takes for it.
     int DarkPixels(std::wstring_view text) const;

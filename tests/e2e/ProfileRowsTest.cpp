@@ -1,8 +1,9 @@
 // The profile list's rows as the screen shows them, in the real program: the
 // name on the left, the time its folder was last written right-aligned in
 // the system's grey; a long name cut with an ellipsis before the time; a
-// selected row in the highlight colours; the rows 13 pixels high at 96 DPI,
-// scaled at others; and the list's items still the bare names.
+// selected row in the highlight colours; the rows as high as their font's
+// cell, which is more than 13 pixels scaled at 144 DPI; and the list's items
+// still the bare names.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -118,11 +119,20 @@ protected:
     const MeasuringFont font_{L"Tahoma", ::MulDiv(11, ExpectedDpi(), 96), false};
 };
 
-TEST_F(ProfileRowsTest, TheListsItemsAreTheBareNamesInRowsOfThirteenPixelsScaled) {
+// Tahoma's cell is 13 pixels at 96 DPI, the height the rows were laid out
+// for, and 21 at 144, a pixel more than 13 scaled: a row of the scaled 13
+// alone would cut its letters' edges there.
+TEST_F(ProfileRowsTest, TheListsItemsAreTheBareNamesInRowsAsHighAsTheirFontsCell) {
     std::vector<std::wstring> items = ManagerDriver::ListItems(list_);
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<std::wstring>{kLong.name, kShort.name}));
-    EXPECT_EQ(::SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0), Scaled(13));
+    ASSERT_EQ(font_.Family(), L"Tahoma") << "the rows' face is not the one the program asks for";
+    const int cell = font_.CellHeight();
+    EXPECT_GE(cell, Scaled(13));
+    EXPECT_EQ(::SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0), cell);
+    for (const RowProfile& profile : {kShort, kLong})
+        EXPECT_EQ(Row(list_, ManagerDriver::IndexOf(list_, profile.name)).Height(), cell)
+            << testing::PrintToString(std::wstring(profile.name));
 }
 
 // The time's grey ink ends at the row's right, as wide as its text; left of

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "common/Text.h"
 #include "profiles/Disk.h"
@@ -95,6 +97,37 @@ TEST_P(ShortcutNameRule, IsCheckedLikeAFileName) { EXPECT_EQ(IsValidShortcutName
 INSTANTIATE_TEST_SUITE_P(Table, ShortcutNameRule, testing::ValuesIn(kShortcutNames), NamedByWhat());
 
 // ---- On a desktop of the test's own.
+
+// The window state a shortcut runs its program in (SW_SHOWNORMAL,
+// SW_SHOWMINNOACTIVE for "Run: Minimized", SW_SHOWMAXIMIZED): a 32-bit
+// field at offset 60 of the file's fixed header, where Windows' link object
+// and Wine's both write it.
+constexpr size_t kShowCommandAt = 60;
+
+std::optional<int> ShowCommandIn(const std::wstring& shortcutFile) {
+    const std::optional<std::string> bytes = ReadFileBytes(shortcutFile);
+    if (!bytes || bytes->size() < kShowCommandAt + sizeof(INT)) return std::nullopt;
+    INT show = 0;
+    std::memcpy(&show, bytes->data() + kShowCommandAt, sizeof show);
+    return show;
+}
+
+// As the user sets it in the shortcut's properties.
+void SetShowCommandIn(const std::wstring& shortcutFile, INT show) {
+    std::string bytes = ReadFileBytes(shortcutFile).value_or("");
+    ASSERT_GE(bytes.size(), kShowCommandAt + sizeof show) << "no shortcut header";
+    std::memcpy(bytes.data() + kShowCommandAt, &show, sizeof show);
+    WriteFileBytes(shortcutFile, bytes);
+}
+
+// Loads a shortcut as Windows' link object does: with the window state the
+// file holds, which Wine's sets back to normal.
+HRESULT LoadKeepingTheWindowState(IShellLinkW& link, IPersistFile& file, const wchar_t* path) {
+    const HRESULT loaded = file.Load(path, STGM_READ);
+    if (SUCCEEDED(loaded))
+        if (const std::optional<int> show = ShowCommandIn(path)) link.SetShowCmd(*show);
+    return loaded;
+}
 
 class DesktopShortcuts : public testing::Test {
 protected:
@@ -197,9 +230,12 @@ TEST_F(DesktopShortcuts, OneThatFollowsKeepsWhatTheUserSetOnIt) {
     // The two ways a shortcut follows: under the prefilled name it is
     // written anew beside itself, under the user's own name over itself.
     // Each was made by the program and then changed by the user in its
-    // properties: another icon, key, working folder and comment. These are
-    // what Wine's link object keeps when it loads and saves a shortcut; it
-    // drops the window state and run as administrator, which Windows keeps.
+    // properties: another icon, key, working folder and comment, and the
+    // window it runs in. Wine's link object keeps all but the window state
+    // when it loads and saves a shortcut (it drops run as administrator too),
+    // so the shortcuts are loaded here as Windows loads them: a shortcut made
+    // anew from what the program reads of it, rather than loaded and saved
+    // back, would run in a normal window.
     const std::wstring userFolder = folder_.Path() + L"Desktop";
     Make(SwitchTo(L"work", 0), L"Tessarine - work");
     Make(SwitchTo(L"work", 1), L"Office");
@@ -210,10 +246,17 @@ TEST_F(DesktopShortcuts, OneThatFollowsKeepsWhatTheUserSetOnIt) {
     ASSERT_TRUE(WriteShortcut(setByTheUser(0, L"my settings"), ShortcutFile(desktop_, L"Tessarine - work")));
     ASSERT_TRUE(WriteShortcut(setByTheUser(1, L"Switches Tessarine to the profile \"work\""),
                               ShortcutFile(desktop_, L"Office")));
+    SetShowCommandIn(ShortcutFile(desktop_, L"Tessarine - work"), SW_SHOWMINNOACTIVE);
+    SetShowCommandIn(ShortcutFile(desktop_, L"Office"), SW_SHOWMAXIMIZED);
     status.lines.clear();
 
-    EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 2);
+    {
+        const ScopedShortcutLoading asWindowsLoads(LoadKeepingTheWindowState);
+        EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 2);
+    }
     EXPECT_EQ(status.lines, Lines{});
+    EXPECT_EQ(ShowCommandIn(ShortcutFile(desktop_, L"Tessarine - job")), SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(ShowCommandIn(ShortcutFile(desktop_, L"Office")), SW_SHOWMAXIMIZED);
     EXPECT_EQ(TreeListing(desktop_), (std::vector<std::wstring>{L"Office.lnk", L"Tessarine - job.lnk"}));
     Shortcut renamed = setByTheUser(0, L"my settings");
     renamed.arguments = SwitchArguments(L"job", 0);

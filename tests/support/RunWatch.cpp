@@ -12,7 +12,7 @@ namespace {
 // where the system keeps it; nullopt when it cannot be read (for instance
 // while the process ends). 64-bit layouts: the parameters at offset 0x20 of
 // the process environment block, the working directory's text at 0x38.
-std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
+std::optional<std::wstring> ReadWorkingDirectory(HANDLE process) {
     using QueryInformation = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
     static const auto query =
         SystemFunction<QueryInformation>(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess");
@@ -44,6 +44,15 @@ std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
 }
 }  // namespace
 
+std::optional<std::wstring> WorkingDirectoryOf(HANDLE process) {
+    // The text and its length are read one after the other while the
+    // program may be changing them; only a reading that two reads agree
+    // on counts, so that a torn one is not taken for a directory.
+    auto directory = ReadWorkingDirectory(process);
+    if (directory && directory == ReadWorkingDirectory(process)) return directory;
+    return std::nullopt;
+}
+
 std::vector<std::wstring> WindowsShownTooSoonOrBesideTheMain(const RunSeen& seen) {
     std::vector<std::wstring> wrong(seen.otherWindows.begin(),
                                     seen.otherWindows.begin() + static_cast<std::ptrdiff_t>(seen.otherWindowsBeforeFirstBox));
@@ -66,11 +75,7 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
     };
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!(seen.exitCode = program.WaitForExit(0ms)) && std::chrono::steady_clock::now() < deadline) {
-        // The text and its length are read one after the other while the
-        // program may be changing them; only a reading that two reads agree
-        // on counts, so that a torn one is not taken for a directory.
-        auto directory = WorkingDirectoryOf(program.Handle());
-        if (directory && directory == WorkingDirectoryOf(program.Handle()))
+        if (const auto directory = WorkingDirectoryOf(program.Handle()))
             if (seen.workingDirectories.empty() || seen.workingDirectories.back() != *directory)
                 seen.workingDirectories.push_back(*directory);
         // The other windows first, so that one on screen with the first box

@@ -23,6 +23,10 @@ struct RunSeen {
     std::vector<std::wstring> workingDirectories;  // in the order seen, each change once
 };
 
+// The working directory of another process as it is now; nullopt when it
+// cannot be read, for instance while the process ends.
+std::optional<std::wstring> WorkingDirectoryOf(HANDLE process);
+
 // Watches the program until it ends: every visible window and its working
 // directory, as often as they can be looked at. onMessageBox is called once
 // for each new message box, to read and close it as a person would.
