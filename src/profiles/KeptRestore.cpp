@@ -1,6 +1,9 @@
 #include "profiles/KeptRestore.h"
 
+#include "profiles/HeldFileWaits.h"
+
 KeptRestore KeepThenRestore(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {
+    const HeldFileWaits waits;
     const KeepResult kept = KeepBeforeSwitch(dock, name, scope, status);
     if (kept == KeepResult::Failed) return {kept, false};
     return {kept, RestoreProfile(dock, name, scope, status)};

@@ -15,8 +15,12 @@ struct KeptRestore {
     bool restored;  // every file of the scope came back; false when the keep failed and nothing was restored
 };
 
-// KeepBeforeSwitch, then, unless it failed, RestoreProfile. Their red and
-// green lines go to status; the caller says what the outcome means.
+// KeepBeforeSwitch, then, unless it failed, RestoreProfile, as one
+// operation: the two share one deadline for files that other programs hold
+// (HeldFileWaits), so that a file held for good costs the time of one
+// operation, and a window running them answers again before Windows greys
+// it. Made inside another operation (the switch), they join that one. Their
+// red and green lines go to status; the caller says what the outcome means.
 KeptRestore KeepThenRestore(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
 
 // The window's restore once it has the folder's turn and knows that no dock
