@@ -20,8 +20,8 @@ KeepResult RestoreAndStartDock(const DockFolder& dock, std::wstring_view name, R
         status.StatusSuccess(L"Profile restored.");
     // The dock is started also after a failed restore or keep: it was
     // running before the user closed it for us, and a keep that failed left
-    // its files as they were. A dock that does not start is plain to see
-    // here, so its result is not told.
-    control.StartDock();
+    // its files as they were. The shell shows no box when it cannot start
+    // it, so the window says it.
+    if (!control.StartDock()) status.StatusError(L"Tessarine could not be started. Please start it yourself.");
     return done.kept;
 }

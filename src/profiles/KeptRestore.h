@@ -26,7 +26,7 @@ KeptRestore KeepThenRestore(const DockFolder& dock, std::wstring_view name, Rest
 // The window's restore once it has the folder's turn and knows that no dock
 // runs: KeepThenRestore with the window's lines (why nothing was restored
 // when the keep failed, "Profile restored." when every file came back),
-// then the dock started, after a failure too. What it kept, which the
-// window lists at once.
+// then the dock started, after a failure too, and a red line when it could
+// not be. What it kept, which the window lists at once.
 KeepResult RestoreAndStartDock(const DockFolder& dock, std::wstring_view name, RestoreScope scope,
                                DockControl& control, StatusSink& status);

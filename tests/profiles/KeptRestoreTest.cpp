@@ -80,6 +80,10 @@ const WindowRestoreCase kCases[] = {
       Error(L"The profile \"work\" was not restored, because Tessarine's current files could not be kept in the "
             L"profile \"before-switch\" first.")},
      kLive, kEarlier},
+    // The shell shows no box of its own: the window says it.
+    {"a dock that cannot be started: a red line after the restore's", [](const TempDockFolder&) {}, 2, true,
+     KeepResult::Kept, {kKept, kRestored, Error(L"Tessarine could not be started. Please start it yourself.")},
+     kSaved, kLive},
 };
 
 class WindowRestore : public testing::TestWithParam<WindowRestoreCase> {
