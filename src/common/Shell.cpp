@@ -8,6 +8,7 @@ namespace {
 struct ShellLibrary {
     decltype(&::SHFileOperationW) fileOperation = nullptr;
     decltype(&::ShellExecuteW) execute = nullptr;
+    decltype(&::ShellExecuteExW) executeEx = nullptr;
     decltype(&::SHGetKnownFolderPath) knownFolderPath = nullptr;
     decltype(&::SHQueryRecycleBinW) queryRecycleBin = nullptr;
 
@@ -15,6 +16,7 @@ struct ShellLibrary {
         const HMODULE library = LoadSystemLibrary(L"shell32.dll");
         fileOperation = SystemFunction<decltype(fileOperation)>(library, "SHFileOperationW");
         execute = SystemFunction<decltype(execute)>(library, "ShellExecuteW");
+        executeEx = SystemFunction<decltype(executeEx)>(library, "ShellExecuteExW");
         knownFolderPath = SystemFunction<decltype(knownFolderPath)>(library, "SHGetKnownFolderPath");
         queryRecycleBin = SystemFunction<decltype(queryRecycleBin)>(library, "SHQueryRecycleBinW");
     }
@@ -48,6 +50,24 @@ HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* fi
                               const wchar_t* directory, int show) {
     const auto execute = Library().execute;
     return execute ? execute(owner, verb, file, parameters, directory, show) : nullptr;
+}
+
+bool ExecuteWithoutShellBoxes(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
+                              const wchar_t* directory, int show) {
+    const auto executeEx = Library().executeEx;
+    if (!executeEx) return false;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // No async hand-over either: the switch and the automatic run end right
+    // after the start, which must not go with them.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = verb;
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.lpDirectory = directory;
+    info.nShow = show;
+    return executeEx(&info) != FALSE;
 }
 
 bool OpenInExplorer(HWND owner, const std::wstring& folder) {

@@ -20,6 +20,12 @@ bool DriveHasRecycleBin(const std::wstring& path);
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
                               const wchar_t* directory, int show);
 
+// The same through ShellExecuteExW, where the shell shows no box of its own
+// when it cannot start file (missing, or no program): the caller tells it,
+// by the result. True when the shell started it.
+bool ExecuteWithoutShellBoxes(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
+                              const wchar_t* directory, int show);
+
 // Whether a result of ExecuteThroughShell is a start: the shell's old
 // convention gives its error codes as values up to 32.
 inline bool StartedByShell(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }

@@ -24,8 +24,6 @@ LaunchParts SplitCommandLine(std::wstring_view commandLine) {
 
 bool LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory) {
     const LaunchParts parts = SplitCommandLine(commandLine);
-    const HINSTANCE result =
-        ExecuteThroughShell(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
-                            workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
-    return StartedByShell(result);
+    return ExecuteWithoutShellBoxes(owner, L"open", parts.program.c_str(), parts.parameters.c_str(),
+                                    workingDirectory.empty() ? nullptr : workingDirectory.c_str(), SW_SHOWNORMAL);
 }

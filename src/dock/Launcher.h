@@ -21,6 +21,8 @@ LaunchParts SplitCommandLine(std::wstring_view commandLine);
 
 // Asks the shell to open the program of commandLine with its parameters, in
 // workingDirectory (empty: ours), owned by owner. Does not wait and shows
-// nothing: a missing program simply does not start. True when the shell
-// started it.
+// nothing, no box of the shell's either: a program that is missing or cannot
+// run simply does not start, and the caller tells it (the window's red line,
+// the switch's exit code), where a box of the shell's would come up while the
+// folder's turn is held. True when the shell started it.
 bool LaunchCommand(std::wstring_view commandLine, HWND owner, const std::wstring& workingDirectory);

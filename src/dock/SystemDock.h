@@ -11,7 +11,8 @@ class SystemDock : public DockControl {
 public:
     // dockExecutable is the dock's full path; it is started in programFolder,
     // its own folder, whatever our working directory is. owner is the window
-    // the shell may use for its messages.
+    // the shell may show what it asks over (never a box of its errors: the
+    // start's result tells them).
     SystemDock(std::wstring dockExecutable, std::wstring programFolder, HWND owner)
         : dockExecutable_(std::move(dockExecutable)), programFolder_(std::move(programFolder)), owner_(owner) {}
     bool IsDockRunning() override;

@@ -15,9 +15,14 @@
 namespace {
 constexpr GenerationRow kKeptRow{kBeforeSwitchName, {}, {}, kKeepStagingFolderName, kKeepTrashFolderName, {}};
 
+// A file the profile lacks is one the restore cannot change: it only gets
+// its red line. Keeping for it would put the live files over the earlier
+// "before-switch", which the user may need, for a restore that changes
+// nothing.
 bool RestoreChangesNothing(const DockFolder& dock, std::wstring_view name, RestoreScope scope) {
     return std::all_of(kProfileFileSet.begin(), kProfileFileSet.end(), [&](std::wstring_view file) {
-        return !scope.Includes(file) || SameFileContents(dock.LiveFile(file), dock.SavedFile(name, file));
+        const std::wstring saved = dock.SavedFile(name, file);
+        return !scope.Includes(file) || !Exists(saved) || SameFileContents(dock.LiveFile(file), saved);
     });
 }
 

@@ -33,9 +33,10 @@ void ClearLeftoversAtStart(const DockFolder& dock, StatusSink& status);
 // Keeps the live files in "before-switch" before the profile name is
 // restored with scope. Nothing needs keeping when name is "before-switch"
 // itself (that would overwrite the state the user goes back to), when every
-// live file of the scope already holds the same bytes as name's (the restore
-// changes nothing; files outside the scope are not touched by it), or when
-// none of the live files exists. A live file that does not exist is left
+// live file of the scope already holds the same bytes as name's or is one
+// that name lacks (the restore changes nothing; files outside the scope are
+// not touched by it, and a missing one only gets its red line), or when none
+// of the live files exists. A live file that does not exist is left
 // out of the kept profile. A file that cannot be read fails the keep, with
 // "Backup of <file> failed!", and so does a run-time error (shown through
 // status). What was kept is told in one green line. Runs in the folder's

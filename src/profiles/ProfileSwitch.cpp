@@ -7,6 +7,7 @@
 #include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
+#include "profiles/KeptRestore.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
@@ -123,7 +124,8 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
 
         // The dock has written its files as it closed: this is the state the
         // restore would overwrite, kept before anything is restored.
-        if (KeepBeforeSwitch(dock, name, *scope, collected) == KeepResult::Failed) {
+        const KeptRestore done = KeepThenRestore(dock, name, *scope, collected);
+        if (done.kept == KeepResult::Failed) {
             startDock();
             std::wstring text = NotKeptText(name) + L":";
             for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
@@ -131,7 +133,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
             return SwitchResult::NotKept;
         }
 
-        const bool restored = RestoreProfile(dock, name, *scope, collected);
+        const bool restored = done.restored;
         // Started also after a failed restore, as the window's restore does:
         // the user is never left without a dock.
         const bool started = startDock();

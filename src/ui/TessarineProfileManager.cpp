@@ -12,6 +12,7 @@
 #include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
+#include "profiles/KeptRestore.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "profiles/ProfileTime.h"
@@ -205,20 +206,8 @@ void TformManager::btRestoreClick() {
     const std::wstring name = SelectedProfile();
     if (name.empty()) return;
     const RestoreScope scope = RestoreScopeOfIndex(RadioGroupIndex());
-    // What the restore replaces is kept first, as a switch keeps it, so that
-    // restoring the wrong profile loses nothing.
-    const KeepResult kept = KeepBeforeSwitch(dock_, name, scope, *this);
-    if (kept == KeepResult::Failed)
-        StatusError(NotKeptText(name) + L".");
-    else if (RestoreProfile(dock_, name, scope, *this))
-        StatusSuccess(L"Profile restored.");
     // The kept profile can be restored at once, from where it is listed.
-    if (kept == KeepResult::Kept) ListProfilesSelecting(name);
-    // The dock is started also after a failed restore or keep: it was
-    // running before the user closed it for us, and a keep that failed left
-    // its files as they were. A dock that does not start is plain to see
-    // here, so its result is not told.
-    systemDock_.StartDock();
+    if (RestoreAndStartDock(dock_, name, scope, systemDock_, *this) == KeepResult::Kept) ListProfilesSelecting(name);
 }
 
 void TformManager::btDeleteClick() {

@@ -201,6 +201,11 @@ const WindowKeepCase kWindowCases[] = {
       L"* The profile \"work\" was not restored, because Tessarine's current files could not be kept in the "
       L"profile \"before-switch\" first."},
      kLive, kEarlier},
+    // A file the profile lacks is one the restore cannot change: with
+    // nothing it can change, nothing is kept, and the earlier one stays.
+    {"settings only from a profile without them: nothing kept, the red line", true,
+     [](TempDockFolder& f) { ASSERT_TRUE(::DeleteFileW(f.Dock().SavedFile(L"work", L"Settings.xml").c_str())); },
+     L"work", 0, {L"* Restore of Settings.xml failed!"}, kLive, kEarlier},
 };
 
 class WindowsRestoreKeeps : public testing::TestWithParam<WindowKeepCase> {

@@ -145,6 +145,46 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
+// A file of the profile that a sync client writes for good: the keep, which
+// compares it with the live one, and the restore, which copies it, share the
+// window's one wait for it, so that the window answers again after the time
+// of one operation, not two (where Windows would grey it as not responding).
+TEST_F(HeldFileScene, TheWindowsKeepAndRestoreShareOneWaitForAProfileFileHeldForGood) {
+    ManagerDriver manager(folder_);
+    const HWND list = manager.MainControl(TformManager::idListBox1);
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idRadio2));
+    const size_t linesAtStart = manager.StatusLines().size();
+    const Tree profilesBefore = TreeWithBytes(folder_.Dock().Profiles());
+
+    std::chrono::steady_clock::duration took{};
+    {
+        LockedFile held(Saved(L"work", L"DockItems.xml"), Holder::Writer);
+        const auto start = std::chrono::steady_clock::now();
+        // Sent, not posted: the click's handler runs inside it, so it returns
+        // when the window answers again.
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(manager.MainControl(TformManager::idBtRestore), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                          30000, &ignored))
+            << "the window did not answer within 30 s";
+        took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(::SendMessageTimeoutW(manager.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored));
+    }
+
+    // Copying and starting the stand-in dock take well under a second; the
+    // rest is the wait for the held file.
+    EXPECT_LT(took, 4000ms + 3000ms) << "the keep and the restore each waited on their own";
+    EXPECT_GE(took, 4000ms) << "the window gave up before its time";
+    EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
+              (std::vector<std::wstring>{L"* Tessarine's current files were kept in the profile \"before-switch\".",
+                                         L"* Restore of DockItems.xml failed!"}));
+    EXPECT_EQ(folder_.LiveTags(), (Tags{"live", "saved", "saved"}));
+    EXPECT_EQ(folder_.ProfileTags(L"before-switch"), kLive);
+    EXPECT_EQ(WithoutProfile(TreeWithBytes(folder_.Dock().Profiles()), L"before-switch"), profilesBefore);
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; })) << "not one dock runs";
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
+}
+
 // Held for the whole run: the failure is told within the time an operation
 // may wait, and once the holder lets go every file is whole, the live and
 // saved ones as before (or restored), and nothing of ours is in sight.

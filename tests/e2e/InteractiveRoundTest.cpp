@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/Text.h"
 #include "support/ManagerDriver.h"
@@ -242,6 +243,39 @@ INSTANTIATE_TEST_SUITE_P(EachScope, RestoreScopeTest,
                          testing::Values(ScopeCase{"SettingsOnly", 0, true, false},
                                          ScopeCase{"ItemsAndDockletsOnly", 1, false, true},
                                          ScopeCase{"CompleteProfile", 2, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A dock that cannot be started is told in a red line after the restore's.
+// The shell shows no box of its own: one would come up over no window of
+// ours while the folder's turn is held, and leave the window open to a
+// second click under it.
+struct UnstartableDockCase {
+    const char* name;
+    std::optional<std::string> dockBytes;  // what lies where the dock should be; nothing: no file at all
+};
+
+class UnstartableDockTest : public InteractiveRoundTest, public testing::WithParamInterface<UnstartableDockCase> {};
+
+TEST_P(UnstartableDockTest, TheRestoreSaysSoInARedLineAndNoBoxComesUp) {
+    const std::wstring dock = folder_.Path() + L"Tessarine.exe";
+    ASSERT_TRUE(::DeleteFileW(dock.c_str()));
+    if (GetParam().dockBytes) WriteFileBytes(dock, *GetParam().dockBytes);
+    ManagerDriver::SelectItem(List(), ManagerDriver::IndexOf(List(), L"work"));
+    const size_t linesBefore = driver_->StatusLines().size();
+    ManagerDriver::ClickAndWait(Control(Id::idBtRestore));
+
+    EXPECT_EQ(driver_->StatusLinesSince(linesBefore),
+              (Lines{L"* Tessarine's current files were kept in the profile \"before-switch\".",
+                     L"* Profile restored.", L"* Tessarine could not be started. Please start it yourself."}));
+    EXPECT_EQ(FindMessageBox(driver_->Process().Id()), nullptr) << "a box came up";
+    EXPECT_TRUE(::IsWindowEnabled(driver_->Main()));
+    EXPECT_EQ(Live(L"Settings.xml"), FileContent("work", L"Settings.xml"));
+    EXPECT_TRUE(driver_->DocksRunning().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, UnstartableDockTest,
+                         testing::Values(UnstartableDockCase{"Missing", std::nullopt},
+                                         UnstartableDockCase{"NotAProgram", "not a program"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InteractiveRoundTest, RestoreWithNothingSelectedDoesNothing) {

@@ -14,6 +14,7 @@
 
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
+#include "profiles/KeptRestore.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "support/CaseNames.h"
@@ -32,13 +33,15 @@ enum class Call { Open, MoveOnto, MoveFrom, Delete, RemoveFolder, Shell };
 // ends in pathEnd (a full path, or its end) fail with error, the next
 // `times` of them (-1: every one). Each call on it, refused or not, takes
 // tryMs on the test's clock (a scanner that checks every open makes each
-// call slow).
+// call slow). With letGoAfterMs, the holder lets go once the test's clock
+// has run that long, however many calls it refused.
 struct Hold {
     Call call;
     std::wstring pathEnd;
     DWORD error;
     int times;
     DWORD tryMs = 0;
+    std::optional<DWORD> letGoAfterMs = std::nullopt;
 };
 
 // The system's calls, but for the holds; every pause is counted, none slept.
@@ -66,7 +69,7 @@ private:
         for (Hold& hold : holds_) {
             if (hold.call != call || !text.ends_with(hold.pathEnd)) continue;
             nowMs += hold.tryMs;
-            if (hold.times == 0) continue;
+            if (hold.times == 0 || (hold.letGoAfterMs && nowMs - kStartMs >= *hold.letGoAfterMs)) continue;
             if (hold.times > 0) --hold.times;
             ::SetLastError(hold.error);
             return true;
@@ -392,6 +395,49 @@ TEST(HeldFiles, TheKeepAndTheRestoreOfOneSwitchShareItsTime) {
     EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
     EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
 }
+// The keep waits nearly all of the operation's time for a live file a sync
+// client writes, which it gets in the end; then the restore meets a live
+// file a scanner holds for good. Whoever runs the keep and the restore
+// together, they share one deadline: the user waits as long as for one
+// operation, not for two.
+struct SharedDeadlineCase {
+    const char* what;
+    void (*run)(const TempDockFolder& folder, RecordingStatus& status);
+};
+
+const SharedDeadlineCase kSharedDeadlines[] = {
+    {"a switch",
+     [](const TempDockFolder& folder, RecordingStatus& status) {
+         FakeDock dock(kNeverRunning);
+         SwitchToProfile(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status);
+     }},
+    {"the window's restore",
+     [](const TempDockFolder& folder, RecordingStatus& status) {
+         FakeDock dock(kNeverRunning);
+         RestoreAndStartDock(folder.Dock(), L"work", RestoreScopeOfIndex(2), dock, status);
+     }},
+};
+
+class SharedDeadline : public testing::TestWithParam<SharedDeadlineCase> {};
+
+TEST_P(SharedDeadline, TheKeepAndTheRestoreTogetherWaitNoLongerThanOneOperation) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    folder.WriteProfile(L"work", "saved");
+    HeldFiles held({{Call::Open, folder.Dock().LiveFile(L"DockItems.xml"), ERROR_SHARING_VIOLATION, -1, 0,
+                     kHeldFileWaitMs - 100},
+                    {Call::MoveOnto, folder.Dock().LiveFileToWrite(L"Settings.xml"), ERROR_ACCESS_DENIED, -1}});
+    RecordingStatus status;
+    GetParam().run(folder, status);
+
+    EXPECT_EQ(held.PausedMs(), kHeldFileWaitMs);
+    EXPECT_EQ(folder.ProfileTags(L"before-switch"), (std::vector<std::string>{"live", "live", "live"}));
+    EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"saved", "saved", "live"}));
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedDeadline, testing::ValuesIn(kSharedDeadlines), NamedByWhat());
+
 // A scanner that checks every open makes each try slow: the time the tries
 // take counts too, so the operation still ends about four seconds after the
 // first refusal by the clock, and reports as before.

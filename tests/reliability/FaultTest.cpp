@@ -262,11 +262,11 @@ TEST_P(ProfilesFolderGone, WhileListedRestoreAndDeleteFailAndTouchNothing) {
 
     size_t from = driver.StatusLines().size();
     RestoreThroughWindow(driver, L"alpha", 2);
-    // The live files cannot be kept in a profiles folder that is gone, so
-    // nothing is restored either.
-    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!",
-                                               L"* Backup of DockletsData.xml failed!",
-                                               L"* Backup of Settings.xml failed!", NotKeptLine(L"alpha")}));
+    // Nothing can be restored from a profile that is gone, so nothing is
+    // kept either: each file has its red line, and the live files stay.
+    EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Restore of DockItems.xml failed!",
+                                               L"* Restore of DockletsData.xml failed!",
+                                               L"* Restore of Settings.xml failed!"}));
     ExpectNoWindowButTheMain();
     from = driver.StatusLines().size();
     DeleteThroughWindow(driver, L"work");
