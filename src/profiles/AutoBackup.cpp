@@ -242,7 +242,7 @@ AutomaticBackupResult RunInTurn(const DockFolder& dock, DockControl& control, St
         ShowRunTimeError(status);
         status.StatusError(L"Backup failed!");
     }
-    control.StartDock();
+    result.dockStarted = control.StartDock();
     StepEnded("dock started");
     result.generations = GenerationsNow(dock);
     result.changePending = AnyChangePending(dock);
@@ -288,8 +288,11 @@ std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const st
 }
 
 std::wstring AutomaticBackupResult::MessageText() const {
-    if (!Incomplete() || runTimeErrorShown) return {};
-    return UnkeptBackupText(failures.All(), generations, changePending);
+    std::wstring text;
+    if (Incomplete() && !runTimeErrorShown) text = UnkeptBackupText(failures.All(), generations, changePending);
+    if (tried && !dockStarted)
+        text += (text.empty() ? L"" : L"\n") + std::wstring(L"Tessarine could not be started. Please start it yourself.");
+    return text;
 }
 
 AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status) {

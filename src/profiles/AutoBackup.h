@@ -20,6 +20,9 @@
 // whole: the next after those of "/restore" (SwitchResult), so that a script
 // tells them apart.
 inline constexpr int kBackupIncompleteExitCode = 10;
+// The exit code of a run whose backup was kept but whose dock could not be
+// started: the switch's for the same.
+inline constexpr int kDockNotStartedExitCode = 9;
 
 // One automatic generation as a run leaves it: when it was written, as the
 // list shows it, or missing; or that it could not be looked at.
@@ -40,6 +43,9 @@ struct AutomaticBackupResult {
     // another run kept the folder's turn (each has said so in its box).
     bool tried = false;
     bool kept = false;  // the new autobackup-1 is in place
+    // The shell started the dock; it shows no box of its own when it cannot,
+    // so the run's box says so.
+    bool dockStarted = true;
     // The run-time error box has told of the failure already.
     bool runTimeErrorShown = false;
     // The automatic generations after the run, newest first.
@@ -50,7 +56,9 @@ struct AutomaticBackupResult {
     KeepFailures failures;
 
     bool Incomplete() const noexcept { return tried && !kept; }
-    int ExitCode() const noexcept { return Incomplete() ? kBackupIncompleteExitCode : 0; }
+    int ExitCode() const noexcept {
+        return Incomplete() ? kBackupIncompleteExitCode : tried && !dockStarted ? kDockNotStartedExitCode : 0;
+    }
     // The message box to show after the run; empty when none is due.
     std::wstring MessageText() const;
 };

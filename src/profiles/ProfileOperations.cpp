@@ -102,6 +102,8 @@ std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " +
 // whole delete before anything is gone; then each goes to the Recycle Bin
 // under its own name (ChangeKind::Delete).
 ChangeOutcome RemoveProfileEverywhere(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
+    // A change that still waits to be settled may name the profile's folders.
+    if (AnyChangePending(dock)) return ChangeOutcome::Undone;
     const std::optional<std::vector<std::wstring>> folders = FoldersHolding(dock, name);
     if (!folders || folders->empty()) return ChangeOutcome::Undone;
     Change removal{ChangeKind::Delete};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
@@ -11,6 +12,9 @@
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
 #include "profiles/RunTimeError.h"
+
+static_assert(static_cast<int>(SwitchResult::DockNotStarted) == kDockNotStartedExitCode,
+              "a dock that could not be started ends every windowless run with one code");
 
 namespace {
 // Writes the lines on as usual and keeps the red ones and any message, so

@@ -288,7 +288,7 @@ const UnkeptCase kUnkeptCases[] = {
          return std::make_shared<LockedFile>(folder.Path() + L"DockletsData.xml", Holder::Dock);
      },
      L"DockletsData.xml", L"another program holds it open",
-     L"\"autobackup-1\" still holds Tessarine's configuration from the last run that worked"},
+     L"\"autobackup-1\" holds the backup of "},
     {"a file named profiles",
      [](TempDockFolder& folder) {
          WriteFileBytes(folder.Path() + L"profiles", "a file in the folder's place");

@@ -145,6 +145,31 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
+// A profile with a file of the user's, one of its files held for good by
+// another program: the delete sends it whole to the Recycle Bin (Wine moves
+// the folder into its trash as Windows moves it into the bin), or, where
+// Windows refuses to move a folder with a file held, keeps it whole (the
+// in-process tests lay that out); never half of it.
+TEST_F(HeldFileScene, TheWindowsDeleteSendsAProfileWithAFileHeldWholeToTheRecycleBin) {
+    EmptyTestTrash();
+    WriteFileBytes(folder_.Dock().Profile(L"work") + L"\\notes.txt", "mine");
+    const Tree profile = TreeWithBytes(folder_.Dock().Profile(L"work") + L"\\");
+    ManagerDriver manager(folder_);
+    const HWND list = manager.MainControl(TformManager::idListBox1);
+    const size_t linesAtStart = manager.StatusLines().size();
+    ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
+    {
+        LockedFile held(Saved(L"work", L"Settings.xml"), Holder::Dock);
+        ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idBtDelete));
+    }
+    EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
+              (std::vector<std::wstring>{L"* 1 profile deleted", L"* 3 Backups loaded."}));
+    EXPECT_EQ(ManagerDriver::IndexOf(list, L"work"), -1) << "the list still shows it";
+    EXPECT_EQ(TreeWithBytes(TestTrashFiles() + L"work\\"), profile) << "not whole in the Recycle Bin";
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
+    EmptyTestTrash();
+}
+
 // A file of the profile that a sync client writes for good: the keep, which
 // compares it with the live one, and the restore, which copies it, share the
 // window's one wait for it, so that the window answers again after the time

@@ -9,6 +9,7 @@
 
 #include "support/ManagerDriver.h"
 #include "common/Text.h"
+#include "profiles/ProfileName.h"
 #include "ui/TessarineProfileManager.h"
 
 namespace {
@@ -42,9 +43,16 @@ TEST(ListedNamesTest, EachIsDeletedThroughTheWindow) {
         const size_t before = driver.StatusLines().size();
         ManagerDriver::SelectItem(list, index);
         ManagerDriver::ClickAndWait(driver.MainControl(Id::idBtDelete));
+        // Names the shell cannot take (a device's, one that Windows would
+        // change in a plain path) cannot go to the Recycle Bin: deleted for
+        // good, which an olive line says first.
+        const bool forGood = !IsValidProfileName(folder.Dock(), name);
         const auto lines = driver.StatusLines();
-        ASSERT_EQ(lines.size(), before + 2);
-        EXPECT_EQ(lines[before], L"* 1 profile deleted");
+        ASSERT_EQ(lines.size(), before + 2 + (forGood ? 1 : 0));
+        if (forGood)
+            EXPECT_EQ(lines[before], L"* The profile " + Quoted(name) +
+                                         L" was deleted for good: the Recycle Bin cannot take a folder of that name.");
+        EXPECT_EQ(lines[before + (forGood ? 1 : 0)], L"* 1 profile deleted");
         EXPECT_EQ(ManagerDriver::IndexOf(list, name), -1) << "still listed";
         EXPECT_EQ(::GetFileAttributesW((L"\\\\?\\" + folder.Path() + L"profiles\\" + name).c_str()),
                   INVALID_FILE_ATTRIBUTES)

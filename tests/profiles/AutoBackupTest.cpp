@@ -489,6 +489,20 @@ TEST(UnkeptBoxText, AnErrorWithoutWordsOfOursGivesItsNumber) {
     EXPECT_TRUE(WhyRefused(ERROR_CRC).starts_with(L"Windows error 23")) << Utf8FromWide(WhyRefused(ERROR_CRC));
 }
 
+// The shell shows no box when it cannot start the dock: the run's own box
+// says so, after a backup that was kept too, and the exit code is the
+// switch's for a dock that could not be started.
+TEST(AutomaticBackup, ADockThatCannotBeStartedIsToldInTheBox) {
+    TempDockFolder folder;
+    folder.WriteLiveFiles("live");
+    FakeDock dock(Docks{.startFails = true});
+    RecordingStatus status;
+    const AutomaticBackupResult result = RunAutomaticBackup(folder.Dock(), dock, status);
+    EXPECT_TRUE(result.kept);
+    EXPECT_EQ(result.ExitCode(), kDockNotStartedExitCode);
+    EXPECT_EQ(result.MessageText(), L"Tessarine could not be started. Please start it yourself.");
+}
+
 // The user's own files in the newest generation go along into the new one.
 TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {
     TempDockFolder folder;

@@ -139,9 +139,19 @@ public:
 // the user's in the newest; or "work" and an earlier "before-switch".
 enum class Holds { Profiles, Generations, EarlierKeep };
 
+// Where the one-folder scenes lie: on the small memory disk that full-disk.sh
+// mounts when it runs this test (TPM_FULL_DISK_FOLDER), whose flushes cost
+// nothing, else under the temporary folder.
+std::wstring SceneRoot() {
+    wchar_t root[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(L"TPM_FULL_DISK_FOLDER", root, MAX_PATH);
+    return length == 0 || length >= MAX_PATH - 1 ? std::wstring() : std::wstring(root) + L"\\";
+}
+
 class OneFolderScene : public Scene {
 public:
-    OneFolderScene(Holds holds, std::function<bool(const DockFolder&, RecordingStatus&)> run) : run_(std::move(run)) {
+    OneFolderScene(Holds holds, std::function<bool(const DockFolder&, RecordingStatus&)> run)
+        : folder_(L"dock", SceneRoot()), run_(std::move(run)) {
         folder_.WriteLiveFiles("live");
         switch (holds) {
         case Holds::Profiles:
@@ -185,22 +195,6 @@ bool Told(const RecordingStatus& status, const std::wstring& line) {
 
 bool Rename(const DockFolder& dock, const wchar_t* from, const wchar_t* to, RecordingStatus& status) {
     return RenameProfile(dock, from, to, {}, status) == RenameResult::Renamed;
-}
-
-// Wine's Recycle Bin, the test's own (XDG_DATA_HOME), as Windows reaches it;
-// asking whether there is one counts what it holds, so each run empties it,
-// with the system's own calls.
-void EmptyTestTrash() {
-    wchar_t unixPath[MAX_PATH];
-    const DWORD length = ::GetEnvironmentVariableW(L"XDG_DATA_HOME", unixPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH || unixPath[0] != L'/') return;
-    std::wstring trash = L"Z:" + std::wstring(unixPath) + L"/Trash";
-    for (wchar_t& c : trash)
-        if (c == L'/') c = L'\\';
-    for (const wchar_t* part : {L"\\files", L"\\info"}) {
-        RemoveTree(trash + part);
-        MakeFolder(trash + part);
-    }
 }
 
 bool Delete(const DockFolder& dock, const wchar_t* name, RecordingStatus& status) {
@@ -294,6 +288,9 @@ enum class Next { Start, Operation };
 
 struct RunReport {
     int calls = 0;  // what the faulty run made
+    // Whether it left the next turn something to settle: a record, or
+    // folders as neither the state before nor the one after.
+    bool leftWork = false;
 };
 
 std::string Describe(const Operation& operation, const FaultyDisk::Plan& plan, Next next) {
@@ -317,6 +314,7 @@ RunReport RunWithFaults(const Operation& operation, const Outcomes& outcomes, co
         report.calls = faults.Made();
     }
     const std::vector<Tree> now = StateOf(*scene);
+    report.leftWork = AnyChangePending(dock) || (now != outcomes.before && now != outcomes.after);
     if (!plan.cutFrom) {
         // What the run said is true of the disk: done only when done, and a
         // failure leaves the folders as they were or a record for the next
@@ -358,18 +356,22 @@ TEST_P(EveryRefusal, LeavesEveryProfileWholeAndTellsTheTruth) {
     const auto start = std::chrono::steady_clock::now();
     int runs = 0;
     for (int refused = 1; refused <= calls; ++refused) {
-        for (Next next : {Next::Start, Next::Operation}) {
-            const RunReport single = RunWithFaults(operation, outcomes, {{refused}}, next);
+        const RunReport single = RunWithFaults(operation, outcomes, {{refused}}, Next::Start);
+        ++runs;
+        // What a refusal leaves for the next turn is settled as well by the
+        // turn of the next operation, which then works as usual.
+        if (single.leftWork) {
+            RunWithFaults(operation, outcomes, {{refused}}, Next::Operation);
             ++runs;
-            // A step refused, and each call of its undo or clean-up that
-            // follows refused too.
-            if (next == Next::Start && outcomes.steps[refused - 1])
-                for (int second = refused + 1; second <= single.calls; ++second, ++runs)
-                    RunWithFaults(operation, outcomes, {{refused, second}}, next);
         }
+        // A step refused, and each call of its undo or clean-up that follows
+        // refused too.
+        if (outcomes.steps[refused - 1])
+            for (int second = refused + 1; second <= single.calls; ++second, ++runs)
+                RunWithFaults(operation, outcomes, {{refused, second}}, Next::Start);
+        // Cut off: what comes next is always a start.
         RunWithFaults(operation, outcomes, {{}, refused}, Next::Start);
-        RunWithFaults(operation, outcomes, {{}, refused}, Next::Operation);
-        runs += 2;
+        ++runs;
         if (HasFailure()) break;  // one story at a time
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

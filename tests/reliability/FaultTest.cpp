@@ -55,11 +55,11 @@ bool Contains(const Lines& lines, const std::wstring& line) {
 constexpr DWORD kBackupIncomplete = 10;
 
 // The one box of an automatic run that could not keep the dock's files says
-// what and why, and that the generations were left as they were.
+// what and why, and what each generation holds now.
 void ExpectTold(const std::wstring& box, const std::wstring& what) {
     EXPECT_NE(box.find(what), std::wstring::npos) << "the box does not say " << Utf8FromWide(what)
                                                   << "; it says: " << Utf8FromWide(box);
-    EXPECT_NE(box.find(L"The automatic backups were left as they were"), std::wstring::npos)
+    EXPECT_NE(box.find(L"The automatic backups now: "), std::wstring::npos)
         << "the box does not say what the generations hold: " << Utf8FromWide(box);
 }
 

@@ -202,6 +202,32 @@ Tree WithoutProfile(Tree tree, const std::wstring& name) {
     return tree;
 }
 
+namespace {
+std::wstring TestTrash() {
+    wchar_t unixPath[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(L"XDG_DATA_HOME", unixPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || unixPath[0] != L'/') return {};
+    std::wstring trash = L"Z:" + std::wstring(unixPath) + L"/Trash\\";
+    for (wchar_t& c : trash)
+        if (c == L'/') c = L'\\';
+    return trash;
+}
+}  // namespace
+
+std::wstring TestTrashFiles() {
+    const std::wstring trash = TestTrash();
+    return trash.empty() ? trash : trash + L"files\\";
+}
+
+void EmptyTestTrash() {
+    const std::wstring trash = TestTrash();
+    if (trash.empty()) return;
+    for (const wchar_t* part : {L"files", L"info"}) {
+        RemoveTree(trash + part);
+        MakeFolder(trash + part);
+    }
+}
+
 std::wstring OutputFolder() {
     wchar_t buffer[32768];
     const DWORD length = ::GetModuleFileNameW(nullptr, buffer, 32768);

@@ -82,6 +82,15 @@ Tree TreeWithBytes(const std::wstring& root);
 // everything in it.
 Tree WithoutProfile(Tree tree, const std::wstring& name);
 
+// The Recycle Bin of the tests: Wine keeps it in the XDG trash below
+// XDG_DATA_HOME, which the tests point into the build folder; the folder
+// that holds what was deleted, as Windows reaches it ("Z:\..."), with its
+// trailing separator. Empty when XDG_DATA_HOME is not set.
+std::wstring TestTrashFiles();
+// Empties it, so that what a test deletes is all it holds (and the shell,
+// which counts what a bin holds, is not slowed by earlier tests).
+void EmptyTestTrash();
+
 // The folder of the running test program, with a trailing separator: the
 // build's output folder, where the real programs lie too.
 std::wstring OutputFolder();
