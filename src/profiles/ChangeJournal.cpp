@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
-#include <tuple>
 #include <cwchar>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "common/FileNames.h"
