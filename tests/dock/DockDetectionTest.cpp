@@ -18,6 +18,8 @@ struct FindCase {
     DWORD expected;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
+
 class FindProcessIdTable : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindProcessIdTable, FindsTheFirstProcessWeCanOpenWhoseNameContainsTheDockExecutable) {
@@ -86,8 +88,9 @@ TEST(RunningProcesses, ListsThisTestProgramWithItsExecutableName) {
     EXPECT_EQ(FindProcessId(ownName), ::GetCurrentProcessId());
 }
 
-// The stand-in dock, started for real under its own name.
-class RealDockDetection : public testing::Test {
+// The stand-in dock, started for real under a spelling of its name: Wine's
+// disk underneath is case-sensitive, so each copy is a file of that name.
+class RealDockDetection : public testing::TestWithParam<const wchar_t*> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
@@ -96,10 +99,15 @@ protected:
     TempDockFolder folder_;
 };
 
-TEST_F(RealDockDetection, SeesTheDockWhileItRunsAndNotAfterItEnded) {
-    const std::wstring dockExe = folder_.CopyProgram(L"Tessarine.exe");
+TEST_P(RealDockDetection, SeesTheDockWhileItRunsAndNotAfterItEnded) {
+    const std::wstring name = GetParam();
+    const std::wstring dockExe = folder_.CopyProgram(name);
     std::unique_ptr<ChildProcess> dock;
     ASSERT_TRUE(StartStandInDock(dock, dockExe));
+    std::wstring listedName;
+    for (const ProcessEntry& process : RunningProcesses())
+        if (process.id == dock->Id()) listedName = process.exeName;
+    ASSERT_EQ(listedName, name) << "the process list does not show the spelling the dock was started by";
     ASSERT_TRUE(WaitUntil([] { return IsDockRunning(); })) << "the running stand-in dock was not found";
     EXPECT_EQ(FindProcessId(L"Tessarine.exe"), dock->Id());
 
@@ -107,4 +115,10 @@ TEST_F(RealDockDetection, SeesTheDockWhileItRunsAndNotAfterItEnded) {
     ASSERT_TRUE(dock->WaitForExit(std::chrono::seconds(10)).has_value());
     EXPECT_TRUE(WaitUntil([] { return !IsDockRunning(); })) << "the ended dock still counts as running";
 }
+
+INSTANTIATE_TEST_SUITE_P(Spellings, RealDockDetection,
+                         testing::Values(L"Tessarine.exe", L"TESSARINE.EXE", L"tessarine.exe"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::string(info.index == 0 ? "AsShipped" : info.index == 1 ? "Upper" : "Lower");
+                         });
 }  // namespace
