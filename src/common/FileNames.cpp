@@ -46,6 +46,13 @@ bool SameFileName(std::wstring_view a, std::wstring_view b) {
            CSTR_EQUAL;
 }
 
+bool ContainsFileName(std::wstring_view text, std::wstring_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (SameFileName(text.substr(at, part.size()), part)) return true;
+    return false;
+}
+
 bool IsSingleName(std::wstring_view name) {
     return !name.empty() && name.size() <= kLongestName && name != L"." && name != L".." &&
            std::none_of(name.begin(), name.end(), IsForbiddenCharacter);

@@ -8,6 +8,10 @@
 // Whether two file names are the same to Windows.
 bool SameFileName(std::wstring_view a, std::wstring_view b);
 
+// Whether part occurs in text, compared as SameFileName compares ("app.EXE"
+// holds "p.exe"). An empty part occurs in every text.
+bool ContainsFileName(std::wstring_view text, std::wstring_view part);
+
 // Whether name can only mean one entry directly in a folder: not empty, not
 // "." or "..", no longer than a name in a folder can be, and none of the
 // characters Windows refuses in a file name (separators, the drive and

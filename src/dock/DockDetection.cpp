@@ -4,16 +4,19 @@
 
 #include <cwchar>
 
+#include "common/FileNames.h"
 #include "common/UniqueHandle.h"
 #include "dock/DockExecutable.h"
 
-DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName) {
-    // The walk does not stop at a match: when several names match, the one
-    // that comes last in the snapshot is the answer.
-    DWORD found = 0;
+DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName,
+                      const std::function<bool(DWORD)>& canOpen) {
+    // Windows starts "TESSARINE.EXE" from the file Tessarine.exe, so the
+    // name is compared as file names are. A match we may not open (another
+    // user's dock, one that has just ended) says nothing about ours, so the
+    // walk goes on past it.
     for (const ProcessEntry& process : processes)
-        if (std::wstring_view(process.exeName).find(exeName) != std::wstring_view::npos) found = process.id;
-    return found;
+        if (ContainsFileName(process.exeName, exeName) && canOpen(process.id)) return process.id;
+    return 0;
 }
 
 std::vector<ProcessEntry> RunningProcesses() {
@@ -33,8 +36,6 @@ std::vector<ProcessEntry> RunningProcesses() {
     return processes;
 }
 
-DWORD FindProcessId(std::wstring_view exeName) { return FindProcessIdIn(RunningProcesses(), exeName); }
-
 bool ProcessExists(DWORD processId) {
     // A process that has ended but is still listed, or one we may not open,
     // counts as not running.
@@ -42,9 +43,11 @@ bool ProcessExists(DWORD processId) {
     return static_cast<bool>(process);
 }
 
+DWORD FindProcessId(std::wstring_view exeName) { return FindProcessIdIn(RunningProcesses(), exeName, ProcessExists); }
+
 bool ProcessRunning(DWORD processId) {
     const UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, processId));
     return process && ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
-bool IsDockRunning() { return ProcessExists(FindProcessId(kDockExecutableName)); }
+bool IsDockRunning() { return FindProcessId(kDockExecutableName) != 0; }

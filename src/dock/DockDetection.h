@@ -3,6 +3,7 @@
 // executable name, and which can still be opened.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,20 +14,22 @@ struct ProcessEntry {
     std::wstring exeName;
 };
 
-// The id of the last process in processes whose executable name contains
-// exeName (case-sensitive), or 0 when none does. Every entry counts, the
-// first one too.
-DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName);
+// The id of the first process in processes whose executable name contains
+// exeName, compared as Windows compares file names (ContainsFileName), and
+// which canOpen accepts; 0 when there is none. Every entry counts, the first
+// one too.
+DWORD FindProcessIdIn(const std::vector<ProcessEntry>& processes, std::wstring_view exeName,
+                      const std::function<bool(DWORD)>& canOpen);
 
 // Every process of the system's process snapshot, in snapshot order; empty
 // when no snapshot can be taken.
 std::vector<ProcessEntry> RunningProcesses();
 
-// FindProcessIdIn over the running processes.
-DWORD FindProcessId(std::wstring_view exeName);
-
 // Whether a process with this id can be opened; 0 never can.
 bool ProcessExists(DWORD processId);
+
+// FindProcessIdIn over the running processes, with ProcessExists.
+DWORD FindProcessId(std::wstring_view exeName);
 
 // Whether a process with this id runs now: it can be opened and has not
 // ended. (An ended process can still be opened for a while, as long as

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "common/Text.h"
+#include "dock/DockDetection.h"
+#include "support/DockStarts.h"
 #include "support/ManagerDriver.h"
 #include "support/RunWatch.h"
 #include "support/StandInDock.h"
@@ -191,6 +193,37 @@ TEST_F(InteractiveRoundTest, BackupWithAnEmptyNameAndOkMakesNoBackupButReloads) 
     ConfirmName(dialog);
     EXPECT_EQ(SortedListItems(), (Lines{L"alpha", L"work"}));
     EXPECT_EQ(driver_->StatusLines(), (Lines{L"Status-messages:", L"* 2 Backups loaded.", L"* 2 Backups loaded."}));
+}
+
+// A dock started by another spelling of its name is the same program: a
+// restore beside it would start a second dock, and the first would write its
+// files over the restored ones when it ends. Wine's disk underneath is
+// case-sensitive, so the copy is a file of its own name.
+TEST_F(InteractiveRoundTest, RestoreRefusesBesideADockStartedAsTESSARINE_EXE) {
+    ASSERT_TRUE(::DeleteFileW((folder_.Path() + L"Tessarine.exe").c_str()));
+    const std::wstring upperExe = folder_.CopyProgram(L"TESSARINE.EXE");
+    std::unique_ptr<ChildProcess> dock;
+    ASSERT_TRUE(StartStandInDock(dock, upperExe));
+    std::wstring listedName;
+    for (const ProcessEntry& process : RunningProcesses())
+        if (process.id == dock->Id()) listedName = process.exeName;
+    ASSERT_EQ(listedName, L"TESSARINE.EXE") << "the process list does not show the spelling the dock was started by";
+    ASSERT_EQ(DockStarts(folder_.Path()).size(), 1u);
+
+    const int work = ManagerDriver::IndexOf(List(), L"work");
+    ASSERT_GE(work, 0);
+    ManagerDriver::SelectItem(List(), work);
+    ManagerDriver::Click(Control(Id::idBtRestore));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(driver_->Process().Id())) != nullptr; }))
+        << "no message box; last line: " << Utf8FromWide(driver_->StatusLines().back());
+    EXPECT_EQ(MessageBoxText(box), L"Tessarine is currently running. Please close it, then try again!");
+    EXPECT_EQ(driver_->StatusLines().back(), L"* Tessarine running! Nothing restored.");
+    PressOk(box);
+    ASSERT_TRUE(WaitUntil([&] { return FindMessageBox(driver_->Process().Id()) == nullptr; }));
+    for (auto file : {L"Settings.xml", L"DockItems.xml", L"DockletsData.xml"})
+        EXPECT_EQ(Live(file), FileContent("live", file)) << "a live file was changed beside the running dock";
+    EXPECT_EQ(DockStarts(folder_.Path()).size(), 1u) << "a second dock was started";
 }
 
 struct ScopeCase {
