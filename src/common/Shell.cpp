@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <map>
+
 #include "common/SystemLibrary.h"
 
 namespace {
@@ -40,10 +42,15 @@ bool DriveHasRecycleBin(const std::wstring& path) {
     if (!::GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) return false;
     root.resize(std::char_traits<wchar_t>::length(root.c_str()));
     if (::GetDriveTypeW(root.c_str()) != DRIVE_FIXED) return false;
+    // The shell answers by counting what the bin holds, which takes longer
+    // the fuller it is; a drive keeps its bin while the program runs. Asked
+    // from the window's one thread only.
+    static std::map<std::wstring, bool> known;
+    if (const auto found = known.find(root); found != known.end()) return found->second;
     const auto queryRecycleBin = Library().queryRecycleBin;
     SHQUERYRBINFO info{};
     info.cbSize = sizeof info;
-    return queryRecycleBin && SUCCEEDED(queryRecycleBin(root.c_str(), &info));
+    return known[root] = queryRecycleBin && SUCCEEDED(queryRecycleBin(root.c_str(), &info));
 }
 
 HINSTANCE ExecuteThroughShell(HWND owner, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,

@@ -132,6 +132,10 @@ TEST(LongRuns, ThousandsOfBackupsAndDeletesInOneSessionKeepWorkingInBoundedMemor
         // some 5 KiB on each: far more than the operations themselves keep.
         // Emptied now and then, it no longer hides a leak of theirs.
         if (cycle % 50 == 0) ::SendMessageW(pane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        // Each delete goes to the tests' Recycle Bin, where Wine looks for a
+        // free name among all it holds: emptied now and then, as a user
+        // would, it does not slow the cycles down.
+        if (cycle % 50 == 0) EmptyTestTrash();
         if (cycle == kWarmUp) warm = MemoryOf(driver.Process().Handle());
     }
     end = MemoryOf(driver.Process().Handle());
