@@ -196,9 +196,9 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
 INSTANTIATE_TEST_SUITE_P(Table, SwitchFromTheCommandLine, testing::ValuesIn(kCases), NamedByWhat());
 
 // A dock of this folder whose executable's name differs in case from
-// "Tessarine.exe" (Windows finds it by either): the usual detection, which
-// goes by the name as written, misses it, but the close step knows it did
-// not end. Nothing is restored while it runs.
+// "Tessarine.exe" (Windows starts it by either): the usual detection sees
+// it, and the close step knows it did not end. Nothing is restored while it
+// runs.
 TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfItsName) {
     ASSERT_FALSE(IsDockRunning()) << "a Tessarine.exe from elsewhere is running; the test cannot tell its own";
     NewProcessesEnder started{{L"Tessarine.exe"}};  // any case of the name
@@ -210,7 +210,7 @@ TEST(SwitchFromTheCommandLineDocks, ADockThatDidNotCloseIsSeenWhateverTheCaseOfI
     folder.WriteProfile(L"work", "saved");
     std::unique_ptr<ChildProcess> dock;
     ASSERT_TRUE(StartStandInDock(dock, dockExe, L"/refuse-close"));
-    ASSERT_FALSE(IsDockRunning()) << "the usual detection sees this dock; the scene shows nothing";
+    ASSERT_TRUE(IsDockRunning()) << "the usual detection misses a dock started by another spelling of its name";
 
     const WindowlessRun run = RunWithoutWindow(folder.Path(), L"/restore work");
     EXPECT_EQ(run.exitCode, std::optional<DWORD>(5));
