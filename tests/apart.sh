@@ -16,5 +16,6 @@ unset DISPLAY
 ensure_display
 ensure_prefix
 start_warm_server
-# Not exec'd: the display and the server end when this script does.
-"$@"
+# Not exec'd: the display and the server end when this script does. The
+# output goes through a file of its own, as for every test program.
+bash "$(dirname "$0")/own-output.sh" "$@"

@@ -133,7 +133,11 @@ std::optional<bool> ManagerDriver::LastMenuItemChecked(HWND menu) {
     const RECT mark{rect.left + 3, rect.bottom - line - 2, rect.left + 16, rect.bottom - 3};
     const RECT text{rect.left + 20, mark.top, rect.right - 3, mark.bottom};
     if (!WaitUntil([&] { return InkIn(text); })) return std::nullopt;
-    return InkIn(mark);
+    // Wine draws the mark and the text one after the other: on a busy
+    // machine the text can be on the screen a moment before the mark. An
+    // unchecked item never shows ink there, so a short wait costs nothing
+    // but that moment.
+    return WaitUntil([&] { return InkIn(mark); }, std::chrono::milliseconds(750));
 }
 
 HWND ManagerDriver::OpenProfileMenu(const std::wstring& profile) {
