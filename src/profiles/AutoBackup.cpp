@@ -16,7 +16,6 @@
 #include "profiles/ProfileName.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ChangeJournal.h"
-#include "profiles/ProfileList.h"
 #include "profiles/ProfileTime.h"
 #include "profiles/RunTimeError.h"
 
@@ -65,8 +64,6 @@ struct Generations {
           copy(PathOf(dock, row.copy)) {}
     // The generation that drops out of the row when it moves on.
     const std::wstring& Oldest() const { return third.empty() ? first : third; }
-    // Where the first generation moves to: the trash in a row of one.
-    const std::wstring& AfterFirst() const { return second.empty() ? trash : second; }
     std::wstring first, second, third, staging, trash, copy;
 
 private:
