@@ -60,8 +60,8 @@ LogInState LogInStateOf(const std::vector<LogInEntry>& entries, const std::wstri
 struct StartupFolders {
     std::wstring user;
     std::wstring allUsers;
-    // As the shell has them now; one that does not exist yet is empty, since
-    // reading the state makes nothing.
+    // As the shell has them now, without asking it to make one that does not
+    // exist yet: reading the state makes nothing.
     static StartupFolders OfThisUser();
 };
 
