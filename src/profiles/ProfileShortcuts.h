@@ -1,8 +1,9 @@
 #pragma once
 // Shortcuts that switch the dock to a profile with one double click
 // ("/restore NAME"): what such a shortcut holds, which profile one names,
-// making one on the user's desktop, and keeping the desktop's shortcuts
-// pointed at a profile that was renamed.
+// making one on the user's desktop (and naming the other shortcuts that
+// have its key), and keeping the desktop's shortcuts pointed at a profile
+// that was renamed.
 #include <windows.h>
 
 #include <functional>
