@@ -77,6 +77,14 @@ std::optional<Shortcut> ReadShortcut(const std::wstring& path) {
     return shortcut;
 }
 
+std::optional<WORD> ReadShortcutKey(const std::wstring& path) {
+    LinkObject object;
+    if (!object.Load(path)) return std::nullopt;
+    WORD key = 0;
+    if (FAILED(object.link->GetHotkey(&key))) return std::nullopt;
+    return key;
+}
+
 bool WriteShortcut(const Shortcut& shortcut, const std::wstring& path) {
     LinkObject object;
     if (!object) return false;

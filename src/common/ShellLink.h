@@ -32,6 +32,11 @@ std::wstring CommandLineOf(const Shortcut& shortcut);
 // be read.
 std::optional<Shortcut> ReadShortcut(const std::wstring& path);
 
+// The shortcut key of the shortcut in the file path (0 for none); nothing
+// when it is no shortcut or cannot be read. Reads nothing else of it, for
+// the look over every shortcut of the desktop and the Start menu.
+std::optional<WORD> ReadShortcutKey(const std::wstring& path);
+
 // Saves shortcut as the file path, over any file of that name. True when it
 // was saved whole. Callers write beside the shortcut's final place and
 // rename (see profiles/Disk), since the shell writes the file in place.

@@ -2,6 +2,7 @@
 
 #include <knownfolders.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,58 @@ std::wstring NotCheckedText(std::wstring_view shortcutName, std::wstring_view pr
     return L"Desktop shortcut " + QuotedName(shortcutName) + L" could not be checked and may still switch to " +
            QuotedName(profile) + L"!";
 }
+
+std::wstring SameKeyText(const PlacedShortcut& other) {
+    return L"The shortcut " + QuotedName(other.name) + L" " + other.where +
+           L" has the same shortcut key: the key may start it instead.";
+}
+
+// The same key to Windows: the extended-key flag only tells which of two
+// keys of the same virtual key was pressed when the key was typed (the
+// arrows beside the number pad or on it), and a key is matched by its
+// virtual key and modifiers.
+bool SameShortcutKey(WORD one, WORD other) {
+    constexpr WORD kExtendedKey = 0x08 << 8;  // HOTKEYF_EXT, of the common controls' header
+    return (one & ~kExtendedKey) == (other & ~kExtendedKey);
+}
+
+// Windows takes the keys of the shortcuts in the Start menu's folders at any
+// depth; a handful of levels holds every menu that programs install.
+constexpr int kDeepestKeyFolder = 8;
+constexpr int kMostShortcutsLooked = 1000;
+
+struct KeyLook {
+    WORD hotKey;
+    const std::wstring& skip;
+    int looked = 0;
+    std::vector<PlacedShortcut> found;
+
+    // below: the folders from the place to folder, each followed by a
+    // separator.
+    void In(const ShortcutKeyPlace& place, const std::wstring& folder, const std::wstring& below, int levelsLeft) {
+        std::vector<std::wstring> subfolders;
+        ForEachEntry(folder, [&](const FolderEntry& entry) {
+            if (entry.IsFolder()) {
+                // A link to a folder may lead back up: the menu's own
+                // folders are real ones.
+                if (levelsLeft > 0 && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    subfolders.emplace_back(entry.name);
+                return true;
+            }
+            if (!IsShortcutFile(entry.name)) return true;
+            if (++looked > kMostShortcutsLooked) return false;
+            const std::wstring path = folder + L'\\' + std::wstring(entry.name);
+            if (SamePath(path, skip)) return true;
+            const std::optional<WORD> key = ReadShortcutKey(path);
+            if (key && SameShortcutKey(*key, hotKey))
+                found.push_back({below + NameOfShortcutFile(entry.name), place.where});
+            return true;
+        });
+        for (const std::wstring& subfolder : subfolders)
+            if (looked <= kMostShortcutsLooked)
+                In(place, folder + L'\\' + subfolder, below + subfolder + L'\\', levelsLeft - 1);
+    }
+};
 }  // namespace
 
 std::wstring PrefilledShortcutName(std::wstring_view profile) { return L"Tessarine - " + std::wstring(profile); }
@@ -100,8 +153,36 @@ bool WriteShortcutInPlace(const std::wstring& path, const Shortcut& shortcut, Ex
 
 std::wstring UserDesktopFolder() { return KnownFolderPath(FOLDERID_Desktop); }
 
+std::vector<ShortcutKeyPlace> ShortcutKeyPlaces() {
+    struct KnownPlace {
+        const KNOWNFOLDERID* id;
+        const wchar_t* where;
+        bool withSubfolders;
+    };
+    static const KnownPlace kKnownPlaces[] = {
+        {&FOLDERID_Desktop, L"on your desktop", false},
+        {&FOLDERID_PublicDesktop, L"on the desktop of all users", false},
+        {&FOLDERID_StartMenu, L"in your Start menu", true},
+        {&FOLDERID_CommonStartMenu, L"in the Start menu of all users", true},
+    };
+    std::vector<ShortcutKeyPlace> places;
+    for (const KnownPlace& known : kKnownPlaces)
+        if (std::wstring folder = KnownFolderPath(*known.id); !folder.empty())
+            places.push_back({std::move(folder), known.where, known.withSubfolders});
+    return places;
+}
+
+std::vector<PlacedShortcut> ShortcutsWithKey(const std::vector<ShortcutKeyPlace>& places, WORD hotKey,
+                                             const std::wstring& skip) {
+    KeyLook look{hotKey, skip};
+    for (const ShortcutKeyPlace& place : places)
+        look.In(place, place.folder, L"", place.withSubfolders ? kDeepestKeyFolder : 0);
+    return std::move(look.found);
+}
+
 void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, std::wstring_view name,
-                         const ReplaceQuestion& mayReplace, StatusSink& status) {
+                         const ReplaceQuestion& mayReplace, const std::vector<ShortcutKeyPlace>& keyPlaces,
+                         StatusSink& status) {
     const HeldFileWaits waits;
     try {
         if (!IsValidShortcutName(name)) {
@@ -115,11 +196,15 @@ void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, 
         const std::wstring file = ShortcutFile(desktop, name);
         const bool replacing = Exists(file);
         if (replacing && !mayReplace(name)) return;
+        // The shortcut it replaces gives its key up.
+        const std::vector<PlacedShortcut> sameKey =
+            shortcut.hotKey ? ShortcutsWithKey(keyPlaces, shortcut.hotKey, file) : std::vector<PlacedShortcut>{};
         const bool made =
             WriteShortcutInPlace(file, shortcut, replacing ? ExistingFile::Replace : ExistingFile::Fail);
-        if (made)
+        if (made) {
             status.StatusSuccess(L"Desktop shortcut " + QuotedName(name) + L" made.");
-        else
+            for (const PlacedShortcut& other : sameKey) status.StatusNotice(SameKeyText(other));
+        } else
             status.StatusError(L"Could not make desktop shortcut " + QuotedName(name) + L"!");
     } catch (...) {
         ShowRunTimeError(status);

@@ -1,8 +1,9 @@
 #pragma once
 // Shortcuts that switch the dock to a profile with one double click
 // ("/restore NAME"): what such a shortcut holds, which profile one names,
-// making one on the user's desktop, and keeping the desktop's shortcuts
-// pointed at a profile that was renamed.
+// making one on the user's desktop (and naming the other shortcuts that
+// have its key), and keeping the desktop's shortcuts pointed at a profile
+// that was renamed.
 #include <windows.h>
 
 #include <functional>
@@ -62,6 +63,34 @@ bool WriteShortcutInPlace(const std::wstring& path, const Shortcut& shortcut, Ex
 // The user's desktop folder, or empty when the system has none.
 std::wstring UserDesktopFolder();
 
+// A folder whose shortcuts' keys Windows takes for the whole session, and
+// how the status line names it ("on your desktop").
+struct ShortcutKeyPlace {
+    std::wstring folder;
+    std::wstring where;
+    bool withSubfolders = false;  // the Start menu's: the folders in it too
+};
+
+// Where Windows takes shortcut keys from: the user's and all users'
+// desktop (the shortcuts directly in it) and Start menu (with every folder
+// in it), as the known folders say; one the system lacks is left out.
+std::vector<ShortcutKeyPlace> ShortcutKeyPlaces();
+
+// A shortcut found in a ShortcutKeyPlace: its name, with the folders it is
+// in below the place, and the place's where.
+struct PlacedShortcut {
+    std::wstring name;
+    std::wstring where;
+    bool operator==(const PlacedShortcut&) const = default;
+};
+
+// The shortcuts in places other than the file skip whose key is hotKey, in
+// the places' order. A folder or a shortcut that cannot be read is passed
+// over; the look stops after the first thousand shortcuts and eight levels
+// of folders, so that a crowded Start menu never holds up the dialog.
+std::vector<PlacedShortcut> ShortcutsWithKey(const std::vector<ShortcutKeyPlace>& places, WORD hotKey,
+                                             const std::wstring& skip);
+
 // Asked before a file of the shortcut's name is replaced: true to replace it.
 using ReplaceQuestion = std::function<bool(std::wstring_view shortcutName)>;
 
@@ -70,9 +99,12 @@ using ReplaceQuestion = std::function<bool(std::wstring_view shortcutName)>;
 // says so; otherwise nothing changes and nothing is said. Writes
 // "Desktop shortcut "NAME" made." or a red line, when name is no file name,
 // there is no desktop folder or the file could not be written; then nothing
-// has changed.
+// has changed. Once made, an olive line names each other shortcut in
+// keyPlaces (ShortcutsWithKey) that has its key, which may start that one
+// instead.
 void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, std::wstring_view name,
-                         const ReplaceQuestion& mayReplace, StatusSink& status);
+                         const ReplaceQuestion& mayReplace, const std::vector<ShortcutKeyPlace>& keyPlaces,
+                         StatusSink& status);
 
 // After the profile from was renamed to: every shortcut in folder (the
 // desktop) that starts program with a switch to from now switches to, with

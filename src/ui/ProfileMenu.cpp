@@ -111,7 +111,7 @@ void ProfileMenu::ShortcutClick() {
     MakeDesktopShortcut(UserDesktopFolder(), shortcut, dialog.ShortcutName(), [](std::wstring_view shortcutName) {
         return Application::Instance().AskYesNo(L"There is a shortcut " + QuotedName(shortcutName) +
                                                 L" on the desktop already. Replace it?");
-    }, status_);
+    }, ShortcutKeyPlaces(), status_);
 }
 
 void ProfileMenu::RenameClick() {

@@ -45,16 +45,31 @@ constexpr int kColumnWidening[] = {Id::idEdit1, Id::idHotKey1, Id::idRadio0, Id:
 constexpr int kColumnEdge[] = {Id::idButtonCreate, Id::idButtonCancel};
 constexpr FormSpec kForm{L"TformDesktopShortcut", L"Desktop shortcut", 332, 257, {11, false},
                          {kColumnWidening, kColumnEdge}};
+
+constexpr BYTE kCtrlAlt = HOTKEYF_CONTROL | HOTKEYF_ALT;
+// Every combination of the modifiers but Ctrl+Alt, with Shift or not: the
+// key field puts Ctrl+Alt in place of them as they are typed.
+constexpr WPARAM kCombinationsReplaced = HKCOMB_NONE | HKCOMB_S | HKCOMB_C | HKCOMB_A | HKCOMB_SC | HKCOMB_SA;
 }  // namespace
+
+WORD ShortcutKeyToSave(WORD typed) {
+    const BYTE key = LOBYTE(typed);
+    const BYTE modifiers = HIBYTE(typed);
+    if (key == 0) return 0;
+    if ((modifiers & kCtrlAlt) == kCtrlAlt) return typed;
+    // The extended-key flag tells which of two keys of the same name was
+    // typed: it stays with its key.
+    return MAKEWORD(key, kCtrlAlt | (modifiers & HOTKEYF_EXT));
+}
 
 TformDesktopShortcut::TformDesktopShortcut() : Form(kForm, kControls) {}
 
 void TformDesktopShortcut::OnPrepareForShowing() {
-    // A key without Ctrl or Alt (with Shift or not) would take that key
-    // from every program: it becomes Ctrl+Alt and the key, as the shell's
-    // own shortcut dialog makes it.
-    ::SendMessageW(Control(Id::idHotKey1), HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
-                   MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
+    // Ctrl+C or a key alone would be taken from every program of the
+    // session: the field shows Ctrl+Alt and the key as soon as it is
+    // typed, as ShortcutKeyToSave saves it. Wine's field may not follow
+    // every rule, which HotKey() makes up for.
+    ::SendMessageW(Control(Id::idHotKey1), HKM_SETRULES, kCombinationsReplaced, MAKELPARAM(kCtrlAlt, 0));
 }
 
 void TformDesktopShortcut::PrepareFor(std::wstring_view profile) {
@@ -74,7 +89,7 @@ int TformDesktopShortcut::RestoreOptionIndex() const {
 }
 
 WORD TformDesktopShortcut::HotKey() const {
-    return LOWORD(::SendMessageW(Control(Id::idHotKey1), HKM_GETHOTKEY, 0, 0));
+    return ShortcutKeyToSave(LOWORD(::SendMessageW(Control(Id::idHotKey1), HKM_GETHOTKEY, 0, 0)));
 }
 
 void TformDesktopShortcut::OnCommand(int id, int notification, HWND) {

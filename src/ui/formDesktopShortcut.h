@@ -10,6 +10,15 @@
 
 #include "win/Form.h"
 
+// The shortcut key the dialog saves for the key typed (as HKM_GETHOTKEY
+// gives it: the virtual key in the low byte, HOTKEYF_ flags in the high
+// one; 0 for none). Windows takes a desktop shortcut's key from every
+// program of the session, so only Ctrl+Alt and a key, with Shift or not, is
+// kept as it is; any other (a key alone, with Shift, Ctrl or Alt, or two of
+// them) becomes Ctrl+Alt and that key, without Shift: the combination the
+// key field shows, so what is saved is what the user saw.
+WORD ShortcutKeyToSave(WORD typed);
+
 class TformDesktopShortcut : public Form {
 public:
     enum ControlId {
@@ -26,7 +35,7 @@ public:
     // What the user chose; read after a showing that ended with mrOk.
     std::wstring ShortcutName() const;
     int RestoreOptionIndex() const;  // as the main window's restore options
-    WORD HotKey() const;             // as IShellLinkW takes it; 0 for none
+    WORD HotKey() const;             // ShortcutKeyToSave, as IShellLinkW takes it; 0 for none
 
 protected:
     void OnPrepareForShowing() override;

@@ -111,17 +111,25 @@ TEST_F(ProfileMenuTest, TheKeysOpenTheMenuOfTheSelectedProfileOnTheList) {
 
 // ---- The desktop shortcut.
 
+constexpr BYTE kCtrlAlt = HOTKEYF_CONTROL | HOTKEYF_ALT;
+
 struct ShortcutCase {
     const char* what;
     int radioIndex;
     const wchar_t* arguments;
     Tags liveAfter;
+    UINT held;  // the modifier held while the key is typed; 0 for none
+    UINT key;
+    WORD saved;  // the key field shows it, and the shortcut has it
 };
 
+// Windows takes a shortcut's key from every program: a bare key, Ctrl+C and
+// a key with Shift become Ctrl+Alt and the key.
 const ShortcutCase kShortcutCases[] = {
-    {"settings only", 0, L"/restore \"work\" /settings", {"live", "live", "work"}},
-    {"items and docklets only", 1, L"/restore \"work\" /items", {"work", "work", "live"}},
-    {"complete profile", 2, L"/restore \"work\"", {"work", "work", "work"}},
+    {"settings only", 0, L"/restore \"work\" /settings", {"live", "live", "work"}, 0, 'K', MAKEWORD('K', kCtrlAlt)},
+    {"items and docklets only", 1, L"/restore \"work\" /items", {"work", "work", "live"}, VK_CONTROL, 'C',
+     MAKEWORD('C', kCtrlAlt)},
+    {"complete profile", 2, L"/restore \"work\"", {"work", "work", "work"}, VK_SHIFT, 'J', MAKEWORD('J', kCtrlAlt)},
 };
 
 class DesktopShortcutTest : public ProfileMenuTest, public testing::WithParamInterface<ShortcutCase> {};
@@ -141,12 +149,16 @@ TEST_P(DesktopShortcutTest, IsMadeForTheChosenOptionAndSwitchesWhenRun) {
                   WindowText(Driver().MainControl(Id::idRadio0 + index)));
 
     ManagerDriver::ClickAndWait(item(TformDesktopShortcut::idRadio0 + c.radioIndex));
-    // A bare key in the key field becomes Ctrl+Alt and the key.
     HWND key = item(TformDesktopShortcut::idHotKey1);
     ManagerDriver::LeftClick(key, {5, 5});
     ASSERT_TRUE(Driver().WaitForFocus(key));
-    ManagerDriver::PressKey(key, 'K');
-    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(key, HKM_GETHOTKEY, 0, 0) != 0; }));
+    if (c.held)
+        ManagerDriver::StrikeKeys({{c.held, false}, {c.key, false}, {c.key, true}, {c.held, true}});
+    else
+        ManagerDriver::PressKey(key, c.key);
+    WORD shown = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = LOWORD(::SendMessageW(key, HKM_GETHOTKEY, 0, 0))) == c.saved; }))
+        << "the key field shows " << std::hex << shown;
     // Enter is Create, also in the key field.
     const size_t before = Driver().StatusLines().size();
     ManagerDriver::PressKey(key, VK_RETURN);
@@ -159,7 +171,7 @@ TEST_P(DesktopShortcutTest, IsMadeForTheChosenOptionAndSwitchesWhenRun) {
     EXPECT_EQ(shortcut->arguments, c.arguments);
     EXPECT_TRUE(SameFolder(shortcut->workingFolder, folder_.Path())) << Utf8FromWide(shortcut->workingFolder);
     EXPECT_EQ(shortcut->iconPath, ProgramPath());
-    EXPECT_EQ(shortcut->hotKey, MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT));
+    EXPECT_EQ(shortcut->hotKey, c.saved);
     EXPECT_EQ(shortcut->description, L"Switches Tessarine to the profile \"work\"");
 
     // Run as the shell runs it: the program in the shortcut's folder with

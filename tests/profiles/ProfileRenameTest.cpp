@@ -121,7 +121,7 @@ TEST(RenameProfile, TheDesktopsShortcutsFollowAndTheLineSaysSo) {
     RecordingStatus status;
     for (const wchar_t* name : {L"Tessarine - work", L"Office"})
         MakeDesktopShortcut(desktop, SwitchShortcut(program, folder.Dock(), L"work", 2, 0), name,
-                            [](std::wstring_view) { return false; }, status);
+                            [](std::wstring_view) { return false; }, {}, status);
     status.lines.clear();
 
     EXPECT_EQ(RenameProfile(folder.Dock(), L"work", L"job", {desktop, program}, status), RenameResult::Renamed);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -142,7 +143,7 @@ protected:
         MakeDesktopShortcut(desktop_, shortcut, name, [&](std::wstring_view asked) {
             questions.emplace_back(asked);
             return replace;
-        }, status);
+        }, keyPlaces, status);
     }
 
     ComApartment com_;
@@ -150,6 +151,9 @@ protected:
     std::wstring desktop_ = folder_.Path() + L"Desktop";
     RecordingStatus status;
     std::vector<std::wstring> questions;
+    // Where the shortcut's key is looked for elsewhere: nowhere, but in
+    // the tests of that look.
+    std::vector<ShortcutKeyPlace> keyPlaces;
 };
 
 TEST_F(DesktopShortcuts, AShortcutHoldsTheSwitchTheFolderTheIconTheKeyAndTheProfile) {
@@ -187,10 +191,11 @@ TEST_F(DesktopShortcuts, OneOfTheSameNameIsReplacedOnlyWhenTheUserSaysYes) {
 TEST_F(DesktopShortcuts, AFailureIsARedLineAndChangesNothing) {
     // An invalid name, no desktop folder, and a desktop that is a file.
     Make(SwitchTo(L"work", 2), L"Tessarine: work");
-    MakeDesktopShortcut(L"", SwitchTo(L"work", 2), L"Tessarine - work", [](std::wstring_view) { return true; }, status);
+    MakeDesktopShortcut(L"", SwitchTo(L"work", 2), L"Tessarine - work", [](std::wstring_view) { return true; }, {},
+                        status);
     WriteFileBytes(folder_.Path() + L"NoFolder", "a file");
     MakeDesktopShortcut(folder_.Path() + L"NoFolder", SwitchTo(L"work", 2), L"Tessarine - work",
-                        [](std::wstring_view) { return true; }, status);
+                        [](std::wstring_view) { return true; }, {}, status);
     EXPECT_EQ(status.lines, (Lines{Error(L"Invalid shortcut name! No shortcut made."),
                                    Error(L"There is no desktop folder! No shortcut made."),
                                    Error(L"Could not make desktop shortcut \"Tessarine - work\"!")}));
@@ -312,5 +317,83 @@ TEST_F(DesktopShortcuts, APrefilledNameThatIsTakenKeepsTheOldName) {
     EXPECT_EQ(MakeShortcutsFollow(desktop_, Program(), L"work", L"job", status), 1);
     EXPECT_EQ(Read(L"Tessarine - work"), SwitchTo(L"job", 2));
     EXPECT_EQ(ReadFileBytes(desktop_ + L"\\Tessarine - job.lnk"), "the user's");
+}
+
+// ---- Another shortcut with the key: Windows takes the keys of both desktops'
+// shortcuts and of all in both Start menus, at any depth.
+
+enum class KeyPlace { Desktop, CommonDesktop, StartMenu, CommonStartMenu };
+
+constexpr BYTE kCtrlAlt = HOTKEYF_CONTROL | HOTKEYF_ALT;
+constexpr WORD kCtrlAltC = MAKEWORD('C', kCtrlAlt);
+
+// The shortcuts the user has when the program makes one with Ctrl+Alt+C, all
+// at once, each with the line it gets after "made." (empty: none). Where a
+// place has two that are named, the one in the place itself comes first,
+// those in its folders after.
+struct OtherShortcut {
+    KeyPlace place;
+    const wchar_t* name;  // with the folders below the place
+    WORD key;
+    const wchar_t* line;
+};
+
+const OtherShortcut kOtherShortcuts[] = {
+    {KeyPlace::Desktop, L"Office", kCtrlAltC,
+     L"The shortcut \"Office\" on your desktop has the same shortcut key: the key may start it instead."},
+    // Windows takes no key from a folder on the desktop.
+    {KeyPlace::Desktop, L"Tools\\Office", kCtrlAltC, L""},
+    // The one replaced gives its key up.
+    {KeyPlace::Desktop, L"Tessarine - work", kCtrlAltC, L""},
+    {KeyPlace::Desktop, L"Paste", MAKEWORD('V', kCtrlAlt), L""},
+    {KeyPlace::CommonDesktop, L"Office", kCtrlAltC,
+     L"The shortcut \"Office\" on the desktop of all users has the same shortcut key: the key may start it "
+     L"instead."},
+    {KeyPlace::CommonDesktop, L"Without a key", 0, L""},
+    // The extended-key flag tells only which of two keys of the name was
+    // typed.
+    {KeyPlace::StartMenu, L"Other key of the name", MAKEWORD('C', kCtrlAlt | HOTKEYF_EXT),
+     L"The shortcut \"Other key of the name\" in your Start menu has the same shortcut key: the key may start it "
+     L"instead."},
+    {KeyPlace::StartMenu, L"Programs\\Tools\\Office", kCtrlAltC,
+     L"The shortcut \"Programs\\Tools\\Office\" in your Start menu has the same shortcut key: the key may start "
+     L"it instead."},
+    {KeyPlace::StartMenu, L"Programs\\Shifted", MAKEWORD('C', kCtrlAlt | HOTKEYF_SHIFT), L""},
+    {KeyPlace::CommonStartMenu, L"Programs\\Office", kCtrlAltC,
+     L"The shortcut \"Programs\\Office\" in the Start menu of all users has the same shortcut key: the key may "
+     L"start it instead."},
+};
+
+TEST_F(DesktopShortcuts, OthersWithTheKeyOnADesktopOrInAStartMenuAreNamedAndTheShortcutIsMadeAllTheSame) {
+    const RedirectedShellFolders shell(folder_.Path());
+    const auto folderOf = [&](KeyPlace place) {
+        switch (place) {
+        case KeyPlace::Desktop: return shell.Desktop();
+        case KeyPlace::CommonDesktop: return shell.CommonDesktop();
+        case KeyPlace::StartMenu: return shell.StartMenu();
+        case KeyPlace::CommonStartMenu: return shell.CommonStartMenu();
+        }
+        return std::wstring();
+    };
+    Lines expected{Success(L"Desktop shortcut \"Tessarine - work\" made.")};
+    for (const OtherShortcut& other : kOtherShortcuts) {
+        const std::wstring file = ShortcutFile(folderOf(other.place), other.name);
+        MakeFolder(file.substr(0, file.rfind(L'\\')));
+        ASSERT_TRUE(WriteShortcut(Shortcut{L"C:\\windows\\notepad.exe", L"", L"", L"", 0, other.key, L"the user's"},
+                                  file));
+        if (*other.line) expected.push_back(Notice(other.line));
+    }
+    // One the link object cannot read is passed over, in every place.
+    const KeyPlace everyPlace[] = {KeyPlace::Desktop, KeyPlace::CommonDesktop, KeyPlace::StartMenu,
+                                   KeyPlace::CommonStartMenu};
+    for (const KeyPlace place : everyPlace) WriteFileBytes(ShortcutFile(folderOf(place), L"Broken"), "not a shortcut");
+
+    keyPlaces = ShortcutKeyPlaces();
+    ASSERT_EQ(keyPlaces.size(), std::size(everyPlace));
+    for (size_t index = 0; index < keyPlaces.size(); ++index)
+        EXPECT_EQ(keyPlaces[index].folder, folderOf(everyPlace[index])) << index;
+    Make(SwitchTo(L"work", 2, kCtrlAltC), L"Tessarine - work", true);
+    EXPECT_EQ(status.lines, expected);
+    EXPECT_EQ(Read(L"Tessarine - work"), SwitchTo(L"work", 2, kCtrlAltC));
 }
 }  // namespace

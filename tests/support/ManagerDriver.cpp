@@ -101,6 +101,9 @@ void ManagerDriver::StrikeKeys(std::initializer_list<Stroke> strokes) {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = static_cast<WORD>(stroke.key);
+        // Wine takes a key struck without its scan code, while a modifier
+        // is held, for another key (Ctrl+C reached the program as 0xAD).
+        input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(stroke.key, MAPVK_VK_TO_VSC));
         input.ki.dwFlags = stroke.up ? KEYEVENTF_KEYUP : 0;
         inputs.push_back(input);
     }

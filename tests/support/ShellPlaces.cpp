@@ -73,7 +73,9 @@ void PutBackWhatAKilledTestLeft(HKEY root, const wchar_t* value, const wchar_t* 
 }  // namespace
 
 RedirectedShellFolders::RedirectedShellFolders(const std::wstring& root)
-    : desktop_(root + L"Desktop"), startup_(root + L"Startup"), commonStartup_(root + L"Common Startup") {
+    : desktop_(root + L"Desktop"), startup_(root + L"Startup"), commonStartup_(root + L"Common Startup"),
+      commonDesktop_(root + L"Common Desktop"), startMenu_(root + L"Start Menu"),
+      commonStartMenu_(root + L"Common Start Menu") {
     struct Folder {
         HKEY root;
         const wchar_t* value;
@@ -87,7 +89,12 @@ RedirectedShellFolders::RedirectedShellFolders(const std::wstring& root)
          L"%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup", &startup_,
          &FOLDERID_Startup},
         {HKEY_LOCAL_MACHINE, L"Common Startup", L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
-         &commonStartup_, &FOLDERID_CommonStartup}};
+         &commonStartup_, &FOLDERID_CommonStartup},
+        {HKEY_LOCAL_MACHINE, L"Common Desktop", L"%PUBLIC%\\Desktop", &commonDesktop_, &FOLDERID_PublicDesktop},
+        {HKEY_CURRENT_USER, L"Start Menu", L"%USERPROFILE%\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
+         &startMenu_, &FOLDERID_StartMenu},
+        {HKEY_LOCAL_MACHINE, L"Common Start Menu", L"%ProgramData%\\Microsoft\\Windows\\Start Menu",
+         &commonStartMenu_, &FOLDERID_CommonStartMenu}};
     for (const Folder& folder : folders) {
         MakeFolder(*folder.path);
         PutBackWhatAKilledTestLeft(folder.root, folder.value, folder.windowsDefault);

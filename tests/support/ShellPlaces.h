@@ -1,9 +1,11 @@
 #pragma once
 // The places outside the dock folder that the program writes to when the
-// user asks: the desktop, the Startup folders and the Run keys. A test never
-// lets it write into the machine's own: while a RedirectedShellFolders
-// lives, the test prefix's desktop and both Startup folders (its "User Shell
-// Folders" in the registry, which the shell reads at every call, and the
+// user asks: the desktop, the Startup folders and the Run keys, and those it
+// reads the shortcut keys of: both desktops and both Start menus. A test
+// never lets it write into the machine's own, nor read another shortcut
+// than the test's: while a RedirectedShellFolders lives, the test prefix's
+// desktops, Start menus and Startup folders (its "User Shell Folders" in the
+// registry, which the shell reads at every call, and the
 // "Shell Folders" it keeps as a cache) lie in the test's own folder; Run
 // values a test sets are taken away again when it ends. Each puts back what
 // was there before; what a killed test left is recognised by its folder,
@@ -53,8 +55,9 @@ private:
 
 class RedirectedShellFolders {
 public:
-    // Makes root\Desktop, root\Startup and root\Common Startup (root ends in
-    // a separator) and points the folders there. Throws when the shell
+    // Makes root\Desktop, root\Startup, root\Common Startup, root\Common
+    // Desktop, root\Start Menu and root\Common Start Menu (root ends in a
+    // separator) and points the folders there. Throws when the shell
     // still finds them elsewhere, before anything could be written there.
     explicit RedirectedShellFolders(const std::wstring& root);
     ~RedirectedShellFolders();
@@ -65,9 +68,12 @@ public:
     const std::wstring& Desktop() const { return desktop_; }
     const std::wstring& Startup() const { return startup_; }
     const std::wstring& CommonStartup() const { return commonStartup_; }
+    const std::wstring& CommonDesktop() const { return commonDesktop_; }
+    const std::wstring& StartMenu() const { return startMenu_; }
+    const std::wstring& CommonStartMenu() const { return commonStartMenu_; }
 
 private:
-    std::wstring desktop_, startup_, commonStartup_;
+    std::wstring desktop_, startup_, commonStartup_, commonDesktop_, startMenu_, commonStartMenu_;
     std::vector<std::unique_ptr<ScopedRegistryValue>> values_;
 };
 

@@ -1,9 +1,13 @@
-// The name field's key filter and the choice of a stored picture size, as
-// tables of cases.
+// The name field's key filter, the desktop shortcut's key and the choice of
+// a stored picture size, as tables of cases.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include "win/Resources.h"
 #include "ui/Picture.h"
+#include "ui/formDesktopShortcut.h"
 #include "ui/formEnterName.h"
 
 namespace {
@@ -28,6 +32,36 @@ TEST(KeyFilterTest, DropsEverythingElse) {
         {L'{', "after z"},        {L',', "before hyphen"},   {L'\0', "null"},
     };
     for (const Case& c : dropped) EXPECT_EQ(Edit1KeyPress(c.key), L'\0') << c.what;
+}
+
+// A shortcut's key is the whole session's: only Ctrl+Alt and a key leaves
+// every program its own keys.
+TEST(ShortcutKeyTest, IsSavedAsTypedOnlyWithCtrlAndAltElseAsCtrlAltAndTheKey) {
+    constexpr BYTE kShift = HOTKEYF_SHIFT, kCtrl = HOTKEYF_CONTROL, kAlt = HOTKEYF_ALT, kExt = HOTKEYF_EXT;
+    struct Case {
+        const char* what;
+        WORD typed;
+        WORD saved;
+    };
+    const Case cases[] = {
+        {"none", 0, 0},
+        {"a key alone", MAKEWORD('K', 0), MAKEWORD('K', kCtrl | kAlt)},
+        {"with Shift", MAKEWORD('K', kShift), MAKEWORD('K', kCtrl | kAlt)},
+        {"Ctrl+C", MAKEWORD('C', kCtrl), MAKEWORD('C', kCtrl | kAlt)},
+        {"with Alt", MAKEWORD('C', kAlt), MAKEWORD('C', kCtrl | kAlt)},
+        {"Ctrl+Shift", MAKEWORD('C', kCtrl | kShift), MAKEWORD('C', kCtrl | kAlt)},
+        {"Alt+Shift", MAKEWORD('C', kAlt | kShift), MAKEWORD('C', kCtrl | kAlt)},
+        {"Ctrl+Alt", MAKEWORD('C', kCtrl | kAlt), MAKEWORD('C', kCtrl | kAlt)},
+        {"Ctrl+Alt+Shift", MAKEWORD('C', kCtrl | kAlt | kShift), MAKEWORD('C', kCtrl | kAlt | kShift)},
+        {"a function key alone", MAKEWORD(VK_F5, 0), MAKEWORD(VK_F5, kCtrl | kAlt)},
+        {"an extended key with Ctrl", MAKEWORD(VK_HOME, kCtrl | kExt), MAKEWORD(VK_HOME, kCtrl | kAlt | kExt)},
+        {"an extended key with Ctrl+Alt", MAKEWORD(VK_HOME, kCtrl | kAlt | kExt),
+         MAKEWORD(VK_HOME, kCtrl | kAlt | kExt)},
+        // The field shows the modifiers held before a key comes.
+        {"Ctrl held without a key", MAKEWORD(0, kCtrl), 0},
+        {"Ctrl+Alt held without a key", MAKEWORD(0, kCtrl | kAlt), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShortcutKeyToSave(c.typed), c.saved) << c.what;
 }
 
 TEST(PictureSourceTest, TakesTheExactSizeElseTheNextLargerElseTheLargest) {
