@@ -1,32 +1,15 @@
 #include "archive/ZipReader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
 
 #include "archive/ZipEntryName.h"
 #include "archive/ZipFormat.h"
+#include "archive/ZlibStream.h"
 
 namespace {
 constexpr DWORD kPiece = 64 * 1024;
-
-// An inflate stream of zlib's for the raw form the zip format stores,
-// ended whatever happens.
-class Inflater {
-public:
-    Inflater() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    ~Inflater() { if (ready_) inflateEnd(&stream_); }
-    bool Ready() const noexcept { return ready_; }
-    z_stream& Stream() noexcept { return stream_; }
-
-private:
-    z_stream stream_{};
-    bool ready_ = false;
-};
 }  // namespace
 
 ZipReader::ZipReader(const std::wstring& path, const ZipLimits& limits)
@@ -181,7 +164,7 @@ ZipFault ZipReader::Extract(const ZipEntry& entry, const std::function<bool(std:
 
     const auto in = std::make_unique<char[]>(kPiece);
     const auto out = std::make_unique<char[]>(kPiece);
-    Inflater inflater;
+    ZlibStream<ZlibWork::Unpack> inflater;
     if (method == 8 && !inflater.Ready()) return ZipFault::Damaged;
     std::uint32_t crc = 0;
     std::uint64_t unpacked = 0, read = 0;

@@ -1,11 +1,10 @@
 #include "archive/ZipWriter.h"
 
-#include <zlib.h>
-
 #include <limits>
 #include <memory>
 
 #include "archive/ZipFormat.h"
+#include "archive/ZlibStream.h"
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
 
@@ -21,22 +20,6 @@ void DosTimeOf(const FILETIME& when, std::uint16_t& time, std::uint16_t& date) {
     time = dosTime;
     date = dosDate;
 }
-
-// A deflate stream of zlib's in the raw form the zip format stores, ended
-// whatever happens.
-class Deflater {
-public:
-    Deflater() { ready_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-    ~Deflater() { if (ready_) deflateEnd(&stream_); }
-    bool Ready() const noexcept { return ready_; }
-    z_stream& Stream() noexcept { return stream_; }
-
-private:
-    z_stream stream_{};
-    bool ready_ = false;
-};
 }  // namespace
 
 DWORD ZipWriter::Write(std::string_view bytes) {
@@ -98,7 +81,7 @@ DWORD ZipWriter::Add(std::wstring_view name, const FILETIME& lastWrite, ZipMetho
 
     const auto in = std::make_unique<char[]>(kPiece);
     const auto out = std::make_unique<char[]>(kPiece);
-    Deflater deflater;
+    ZlibStream<ZlibWork::Pack> deflater;
     if (method == ZipMethod::Deflated && !deflater.Ready()) return ERROR_NOT_ENOUGH_MEMORY;
     std::uint64_t size = 0;
     const std::uint64_t dataStart = position_;
