@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <map>
+#include <utility>
 
 #include "common/SystemLibrary.h"
 
@@ -85,7 +86,13 @@ std::wstring KnownFolderPath(const KNOWNFOLDERID& folder, bool create) {
     const auto knownFolderPath = Library().knownFolderPath;
     if (!knownFolderPath) return {};
     PWSTR path = nullptr;
-    const HRESULT result = knownFolderPath(folder, create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0u, nullptr, &path);
+    HRESULT result = knownFolderPath(folder, create ? static_cast<DWORD>(KF_FLAG_CREATE) : 0u, nullptr, &path);
+    // Asking for it made never loses a folder that exists: a shell that
+    // refuses the flag itself is asked again without it.
+    if (create && FAILED(result)) {
+        ::CoTaskMemFree(std::exchange(path, nullptr));
+        result = knownFolderPath(folder, 0, nullptr, &path);
+    }
     std::wstring found = SUCCEEDED(result) && path ? path : L"";
     // The shell hands the text over in COM's memory, even when it failed.
     ::CoTaskMemFree(path);

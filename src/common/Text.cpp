@@ -40,6 +40,18 @@ std::wstring SystemErrorText(unsigned long code) {
 
 std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
 
+std::wstring ShownName(std::wstring_view name) {
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < name.size(); ++characters) {
+        if (characters == kLongestShownName) return std::wstring(name.substr(0, at)) + L"...";
+        const bool pair = IS_HIGH_SURROGATE(name[at]) && at + 1 < name.size() && IS_LOW_SURROGATE(name[at + 1]);
+        at += pair ? 2 : 1;
+    }
+    return std::wstring(name);
+}
+
+std::wstring QuotedName(std::wstring_view name) { return Quoted(ShownName(name)); }
+
 std::wstring WithVariablesExpanded(const std::wstring& text) {
     const DWORD length = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
     if (length == 0) return text;

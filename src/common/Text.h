@@ -18,3 +18,17 @@ std::wstring WithVariablesExpanded(const std::wstring& text);
 // text in double quotes, as the program's lines and arguments name a profile,
 // a shortcut or a path.
 std::wstring Quoted(std::wstring_view text);
+
+// The most characters of a name that a line or a message box shows whole:
+// a longer one would stretch a box past the screen and push its reason out
+// of sight.
+inline constexpr std::size_t kLongestShownName = 60;
+
+// name as a line or a box names a profile, a shortcut or what the user
+// typed: as it is up to kLongestShownName characters, else its first
+// kLongestShownName and "...". Characters are counted as the user sees
+// them: a surrogate pair is one, never cut in half.
+std::wstring ShownName(std::wstring_view name);
+
+// ShownName in double quotes, as the lines name it.
+std::wstring QuotedName(std::wstring_view name);

@@ -58,7 +58,7 @@ void ClearLeftoversAtStart(const DockFolder& dock, StatusSink& status) {
 }
 
 std::wstring NotKeptText(std::wstring_view name) {
-    return L"The profile " + Quoted(name) + L" was not restored, because Tessarine's current files could not be "
+    return L"The profile " + QuotedName(name) + L" was not restored, because Tessarine's current files could not be "
            L"kept in the profile " + Quoted(kBeforeSwitchName) + L" first";
 }
 

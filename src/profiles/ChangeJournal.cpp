@@ -79,9 +79,10 @@ MoveState StateOf(const Change& change, const JournalMove& move) {
     return to == Presence::Present ? MoveState::Done : MoveState::Gone;
 }
 
-// A path as the user knows it, without the literal form's prefix.
+// A path as the user knows it, without the literal form's prefix, and its
+// name as the lines show names.
 std::wstring Shown(const std::wstring& profiles, std::wstring_view name) {
-    std::wstring path = profiles + std::wstring(name);
+    std::wstring path = profiles + ShownName(name);
     if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
     if (path.starts_with(L"\\\\?\\")) return path.substr(4);
     return path;
@@ -293,9 +294,9 @@ private:
             pendingLines_.push_back(UndoRefusedText(move));
             return false;
         }
-        status_.StatusNotice(L"Another profile " + Quoted(own) + L" was made while the folder " +
+        status_.StatusNotice(L"Another profile " + QuotedName(own) + L" was made while the folder " +
                              Quoted(Shown(move.profiles, ours)) + L" waited to take that name back, so it is the "
-                             L"profile " + Quoted(*free) + L" now.");
+                             L"profile " + QuotedName(*free) + L" now.");
         return true;
     }
 
@@ -336,7 +337,7 @@ private:
             if (!gone && AnyOtherGone(move)) MoveFolder(move.profiles, move.from, move.to);
         }
         if (!gone)
-            pendingLines_.push_back(L"The profile " + Quoted(move.from) + L" could not be deleted from " +
+            pendingLines_.push_back(L"The profile " + QuotedName(move.from) + L" could not be deleted from " +
                                     Quoted(Shown(move.profiles, L"")) +
                                     L" yet; the program deletes it at its next start or operation.");
         return gone;
@@ -445,7 +446,7 @@ ChangeOutcome Settle(const DockFolder& dock, const Change& change, StatusSink& s
     const ChangeOutcome outcome = settling.Run();
     // Told once for the whole delete.
     if (settling.DeletedForGood() != Settling::ForGood::No && !change.moves.empty())
-        status.StatusNotice(L"The profile " + Quoted(change.moves.front().from) + L" was deleted for good: " +
+        status.StatusNotice(L"The profile " + QuotedName(change.moves.front().from) + L" was deleted for good: " +
                             (settling.DeletedForGood() == Settling::ForGood::NoRecycleBin
                                  ? L"its drive keeps no Recycle Bin."
                                  : L"the Recycle Bin cannot take a folder of that name."));

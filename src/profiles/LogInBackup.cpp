@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "common/CommandLine.h"
 #include "common/FileNames.h"
@@ -116,16 +117,18 @@ constexpr wchar_t kDockStartsItself[] =
     L"Tessarine also starts by itself at log-in: turn that off in Tessarine, or the automatic backup finds it "
     L"running.";
 
-void TurnOn(const StartupFolders& folders, const std::wstring& program, const DockFolder& dock,
-            const std::vector<LogInEntry>& entries, const LogInState& state, StatusSink& status) {
+void TurnOn(const StartupFolders& folders, const std::function<std::wstring()>& userFolderMade,
+            const std::wstring& program, const DockFolder& dock, const std::vector<LogInEntry>& entries,
+            const LogInState& state, StatusSink& status) {
     const std::wstring couldNot = L"Could not make the shortcut " + Quoted(kLogInShortcutName) +
                                   L" in your Startup folder! The automatic backup stays off.";
-    if (folders.user.empty()) {
+    const StartupFolders made{userFolderMade(), folders.allUsers};
+    if (made.user.empty()) {
         status.StatusError(couldNot);
         return;
     }
     const auto existing = std::find_if(entries.begin(), entries.end(), HasOurShortcutsName);
-    const std::wstring file = ShortcutFile(folders.user, kLogInShortcutName);
+    const std::wstring file = ShortcutFile(made.user, kLogInShortcutName);
     // A shortcut of our name that starts something else is the user's, or
     // another dock folder's program's.
     if ((existing != entries.end() && !IsOurShortcut(*existing, program)) ||
@@ -136,17 +139,22 @@ void TurnOn(const StartupFolders& folders, const std::wstring& program, const Do
     }
     const Shortcut shortcut = ProgramShortcut(program, dock, L"/auto",
                                               L"Backs up Tessarine's settings as autobackup-1 and starts Tessarine");
-    const bool made =
+    const bool madeShortcut =
         WriteShortcutInPlace(file, shortcut, existing != entries.end() ? ExistingFile::Replace : ExistingFile::Fail);
-    if (!made) {
+    if (!madeShortcut) {
         status.StatusError(couldNot);
         return;
     }
-    status.StatusSuccess(L"Backup at every log-in turned on: the shortcut " + Quoted(kLogInShortcutName) +
-                         L" is in your Startup folder.");
-    if (existing != entries.end() && existing->turnedOff)
-        status.StatusNotice(L"Windows keeps " + Quoted(kLogInShortcutName) +
-                            L" turned off: turn it on in the Startup tab of the Task Manager.");
+    // Windows' start-up list keeps its state by the shortcut's name, so it
+    // may keep one made just now turned off, as it did the one removed
+    // before: the line and the check mark say what the next log-in does.
+    if (LogInStateOf(LogInEntries(made), program, dock.DockExecutable()).automaticBackup)
+        status.StatusSuccess(L"Backup at every log-in turned on: the shortcut " + Quoted(kLogInShortcutName) +
+                             L" is in your Startup folder.");
+    else
+        status.StatusNotice(L"Backup at every log-in stays off: the shortcut " + Quoted(kLogInShortcutName) +
+                            L" is in your Startup folder, but Windows keeps it turned off. Turn it on in the "
+                            L"Startup tab of the Task Manager.");
     if (state.dockStartsItself) status.StatusNotice(kDockStartsItself);
 }
 
@@ -163,7 +171,7 @@ void TurnOff(const StartupFolders& folders, const std::wstring& program, const s
     }
     for (const LogInEntry& entry : entries)
         if (!entry.turnedOff && !IsOurShortcut(entry, program) && RunsAutomaticBackup(entry.commandLine, program))
-            status.StatusNotice(Quoted(entry.name) + L" in " + PlaceText(entry.place) +
+            status.StatusNotice(QuotedName(entry.name) + L" in " + PlaceText(entry.place) +
                                 L" still runs the automatic backup at log-in; it is not ours to remove.");
 }
 }  // namespace
@@ -227,8 +235,9 @@ bool IsAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstring&
     return LogInStateOf(LogInEntries(folders), program, dock.DockExecutable()).automaticBackup;
 }
 
-void SwitchAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstring& program, const DockFolder& dock,
-                                  StatusSink& status) {
+namespace {
+void Switch(const StartupFolders& folders, const std::function<std::wstring()>& userFolderMade,
+            const std::wstring& program, const DockFolder& dock, StatusSink& status) {
     const HeldFileWaits waits;
     try {
         const std::vector<LogInEntry> entries = LogInEntries(folders);
@@ -236,8 +245,22 @@ void SwitchAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstr
         if (state.automaticBackup)
             TurnOff(folders, program, entries, state, status);
         else
-            TurnOn(folders, program, dock, entries, state, status);
+            TurnOn(folders, userFolderMade, program, dock, entries, state, status);
     } catch (...) {
         ShowRunTimeError(status);
     }
+}
+}  // namespace
+
+void SwitchAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstring& program, const DockFolder& dock,
+                                  StatusSink& status) {
+    Switch(folders, [&] { return folders.user; }, program, dock, status);
+}
+
+void SwitchAutomaticBackupAtLogInOfThisUser(const std::wstring& program, const DockFolder& dock, StatusSink& status) {
+    // Only turning it on asks for the folder to be made: a new profile, or
+    // one whose folders were redirected, may have none yet, and the shell
+    // makes it as Windows would, with its own name and look.
+    Switch(StartupFolders::OfThisUser(), [] { return KnownFolderPath(FOLDERID_Startup, true); }, program, dock,
+           status);
 }

@@ -60,7 +60,8 @@ LogInState LogInStateOf(const std::vector<LogInEntry>& entries, const std::wstri
 struct StartupFolders {
     std::wstring user;
     std::wstring allUsers;
-    // As the shell has them now.
+    // As the shell has them now, without asking it to make one that does not
+    // exist yet: reading the state makes nothing.
     static StartupFolders OfThisUser();
 };
 
@@ -73,13 +74,18 @@ std::vector<LogInEntry> LogInEntries(const StartupFolders& folders);
 // automatic backup.
 bool IsAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstring& program, const DockFolder& dock);
 
-// The menu item's command. When the log-in runs no automatic backup for
-// this program: makes our shortcut in the user's Startup folder (this
-// program with "/auto", in the dock's folder). When it does: removes our
-// shortcut, and only it. A green line says which was done; olive lines
-// tell of each other entry that still runs the automatic backup, of one
-// that Windows' start-up list keeps turned off, and of a dock that starts
-// itself at log-in; a red line when the shortcut could not be made or
-// removed.
+// The menu item's command for the given folders. When the log-in runs no
+// automatic backup for this program: makes our shortcut in the user's
+// Startup folder (this program with "/auto", in the dock's folder); a green
+// line says so when the log-in will run it, an olive one, with where to
+// turn it on, when Windows' start-up list keeps it turned off. When it
+// does: removes our shortcut, and only it, with a green line. Olive lines
+// tell of each other entry that still runs the automatic backup and of a
+// dock that starts itself at log-in; a red line when the shortcut could
+// not be made or removed.
 void SwitchAutomaticBackupAtLogIn(const StartupFolders& folders, const std::wstring& program, const DockFolder& dock,
                                   StatusSink& status);
+
+// The same for this user's Startup folders as the shell has them; turning
+// it on has the shell make the user's first when it does not exist yet.
+void SwitchAutomaticBackupAtLogInOfThisUser(const std::wstring& program, const DockFolder& dock, StatusSink& status);

@@ -53,7 +53,7 @@ bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, Statu
 }
 
 std::wstring BackupSucceededText(std::wstring_view name) {
-    return L"Backup " + Quoted(name) + L" succeeded.";
+    return L"Backup " + QuotedName(name) + L" succeeded.";
 }
 
 namespace {

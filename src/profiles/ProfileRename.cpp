@@ -19,15 +19,15 @@ std::wstring RefusalOf(const DockFolder& dock, std::wstring_view from, std::wstr
     if (IsProgramsOwnProfileName(to))
         return L"autobackup-1 to autobackup-3 and before-switch are the program's own names! Nothing renamed.";
     if (!SameFileName(from, to) && IsListedProfile(dock, to))
-        return L"A profile " + Quoted(to) + L" exists already! Nothing renamed.";
+        return L"A profile " + QuotedName(to) + L" exists already! Nothing renamed.";
     return {};
 }
 
 std::wstring RenamedText(std::wstring_view from, std::wstring_view to, int followed) {
-    std::wstring text = L"Profile " + Quoted(from) + L" renamed to " + Quoted(to) + L".";
+    std::wstring text = L"Profile " + QuotedName(from) + L" renamed to " + QuotedName(to) + L".";
     if (followed == 1) text += L" The desktop shortcut to it follows.";
     if (followed > 1) text += L" " + std::to_wstring(followed) + L" desktop shortcuts to it follow.";
-    return text + L" Shortcuts elsewhere and scheduled tasks still name " + Quoted(from) + L".";
+    return text + L" Shortcuts elsewhere and scheduled tasks still name " + QuotedName(from) + L".";
 }
 }  // namespace
 

@@ -37,12 +37,12 @@ std::wstring NameOfShortcutFile(std::wstring_view file) {
 }
 
 std::wstring StillSwitchesText(std::wstring_view shortcutName, std::wstring_view profile) {
-    return L"Desktop shortcut " + Quoted(shortcutName) + L" still switches to " + Quoted(profile) + L"!";
+    return L"Desktop shortcut " + QuotedName(shortcutName) + L" still switches to " + QuotedName(profile) + L"!";
 }
 
 std::wstring NotCheckedText(std::wstring_view shortcutName, std::wstring_view profile) {
-    return L"Desktop shortcut " + Quoted(shortcutName) + L" could not be checked and may still switch to " +
-           Quoted(profile) + L"!";
+    return L"Desktop shortcut " + QuotedName(shortcutName) + L" could not be checked and may still switch to " +
+           QuotedName(profile) + L"!";
 }
 }  // namespace
 
@@ -118,12 +118,12 @@ void MakeDesktopShortcut(const std::wstring& desktop, const Shortcut& shortcut, 
         const bool made =
             WriteShortcutInPlace(file, shortcut, replacing ? ExistingFile::Replace : ExistingFile::Fail);
         if (made)
-            status.StatusSuccess(L"Desktop shortcut " + Quoted(name) + L" made.");
+            status.StatusSuccess(L"Desktop shortcut " + QuotedName(name) + L" made.");
         else
-            status.StatusError(L"Could not make desktop shortcut " + Quoted(name) + L"!");
+            status.StatusError(L"Could not make desktop shortcut " + QuotedName(name) + L"!");
     } catch (...) {
         ShowRunTimeError(status);
-        status.StatusError(L"Could not make desktop shortcut " + Quoted(name) + L"!");
+        status.StatusError(L"Could not make desktop shortcut " + QuotedName(name) + L"!");
     }
 }
 

@@ -86,7 +86,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         // The name comes from a command line, not from the list: it must
         // mean one folder directly under "profiles" and nothing outside it.
         if (!IsProfileFolderName(name)) {
-            status.ShowMessage(Quoted(name) + L" is not a profile name: a profile is one folder in \"profiles\"." +
+            status.ShowMessage(QuotedName(name) + L" is not a profile name: a profile is one folder in \"profiles\"." +
                                kNothingChanged);
             return SwitchResult::NotUnderstood;
         }
@@ -96,12 +96,12 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         ClearKeepLeftovers(dock);
         ClearCutOffWork(dock);
         if (!IsListedProfile(dock, name)) {
-            status.ShowMessage(L"There is no profile " + Quoted(name) + L"." + kNothingChanged);
+            status.ShowMessage(L"There is no profile " + QuotedName(name) + L"." + kNothingChanged);
             return SwitchResult::NoSuchProfile;
         }
         if (const auto missing = MissingFiles(dock, name, *scope); !missing.empty()) {
-            status.ShowMessage(L"The profile " + Quoted(name) + L" is incomplete: it has no " + ListedWithOr(missing) +
-                               L"." + kNothingChanged);
+            status.ShowMessage(L"The profile " + QuotedName(name) + L" is incomplete: it has no " +
+                               ListedWithOr(missing) + L"." + kNothingChanged);
             return SwitchResult::IncompleteProfile;
         }
 
@@ -120,7 +120,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         // files over the restored ones.
         if (closed.anyStillRunning || control.IsDockRunning()) {
             const bool restarted = !dockClosed || startDock();
-            status.ShowMessage(L"Tessarine is still running, so the profile " + Quoted(name) +
+            status.ShowMessage(L"Tessarine is still running, so the profile " + QuotedName(name) +
                                L" was not restored. Please close Tessarine, then try again." +
                                (restarted ? L"" : kNotStartedAgain));
             return restarted ? SwitchResult::DockStillRunning : SwitchResult::DockNotStarted;
@@ -144,15 +144,15 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         if (restored && started) return SwitchResult::Switched;
         std::wstring text;
         if (restored) {
-            text = L"The profile " + Quoted(name) + L" was restored.";
+            text = L"The profile " + QuotedName(name) + L" was restored.";
         } else {
-            text = L"The profile " + Quoted(name) + L" was not restored completely:";
+            text = L"The profile " + QuotedName(name) + L" was not restored completely:";
             for (const std::wstring& failure : collected.failures) text += L"\n" + failure;
         }
         status.ShowMessage(text + (started ? L"\nTessarine has been started." : kNotStarted) + heldAdvice());
         return started ? SwitchResult::RestoreFailed : SwitchResult::DockNotStarted;
     } catch (...) {
-        std::wstring text = L"The profile " + Quoted(name) + L" could not be restored: " + RunTimeErrorText();
+        std::wstring text = L"The profile " + QuotedName(name) + L" could not be restored: " + RunTimeErrorText();
         if (dockClosed && !dockStarted) text += startDock() ? L"\nTessarine has been started again." : kNotStartedAgain;
         status.ShowMessage(text);
         return SwitchResult::UnexpectedError;

@@ -19,6 +19,6 @@ void LogInMenuItem::ShowStateIn(HWND window) const {
 
 bool LogInMenuItem::Run(UINT command, StatusSink& status) const {
     if (command != kCommand) return false;
-    SwitchAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program_, dock_, status);
+    SwitchAutomaticBackupAtLogInOfThisUser(program_, dock_, status);
     return true;
 }

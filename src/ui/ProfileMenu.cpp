@@ -109,7 +109,7 @@ void ProfileMenu::ShortcutClick() {
     if (dialog.ShowModal() != mrOk) return;
     const Shortcut shortcut = SwitchShortcut(program_, dock_, name, dialog.RestoreOptionIndex(), dialog.HotKey());
     MakeDesktopShortcut(UserDesktopFolder(), shortcut, dialog.ShortcutName(), [](std::wstring_view shortcutName) {
-        return Application::Instance().AskYesNo(L"There is a shortcut " + Quoted(shortcutName) +
+        return Application::Instance().AskYesNo(L"There is a shortcut " + QuotedName(shortcutName) +
                                                 L" on the desktop already. Replace it?");
     }, status_);
 }

@@ -50,7 +50,7 @@ TEST(ListedNamesTest, EachIsDeletedThroughTheWindow) {
         const auto lines = driver.StatusLines();
         ASSERT_EQ(lines.size(), before + 2 + (forGood ? 1 : 0));
         if (forGood)
-            EXPECT_EQ(lines[before], L"* The profile " + Quoted(name) +
+            EXPECT_EQ(lines[before], L"* The profile " + QuotedName(name) +
                                          L" was deleted for good: the Recycle Bin cannot take a folder of that name.");
         EXPECT_EQ(lines[before + (forGood ? 1 : 0)], L"* 1 profile deleted");
         EXPECT_EQ(ManagerDriver::IndexOf(list, name), -1) << "still listed";

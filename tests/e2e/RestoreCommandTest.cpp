@@ -82,6 +82,10 @@ const CommandCase kCases[] = {
      true},
     {"a name that leaves profiles", L"/restore ..\\outside", DockBefore::Closing, nullptr, 2, kOld,
      L"\"..\\outside\" is not a profile name: a profile is one folder in \"profiles\". Nothing was changed.", false},
+    {"a name of 10000 characters", L"/restore " + std::wstring(10000, L'n'), DockBefore::None, nullptr, 2, kOld,
+     L"\"" + std::wstring(60, L'n') + L"...\" is not a profile name: a profile is one folder in \"profiles\". Nothing "
+     L"was changed.",
+     false},
     {"an option not understood", L"/restore work /all", DockBefore::Closing, nullptr, 2, kOld,
      L"The command was not understood: only /settings or /items may follow the profile's name. Nothing was changed.",
      false},
@@ -141,8 +145,20 @@ TEST_P(SwitchFromTheCommandLine, ClosesRestoresAndStartsOrRefusesAndTellsWhy) {
     const Tree before = TreeWithBytes(folder_.Path());
 
     // The outcome: the exit code and at most one message box, no window.
-    const WindowlessRun run =
-        RunWithoutWindow(folder_.Path(), c.arguments, [](HWND box) { EXPECT_EQ(WindowText(box), kAppTitle); });
+    // The box lies within the screen, where its reason can be read.
+    const WindowlessRun run = RunWithoutWindow(folder_.Path(), c.arguments, [](HWND box) {
+        EXPECT_EQ(WindowText(box), kAppTitle);
+        RECT shown{};
+        ::GetWindowRect(box, &shown);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT& screen = monitor.rcMonitor;
+        EXPECT_TRUE(shown.left >= screen.left && shown.top >= screen.top && shown.right <= screen.right &&
+                    shown.bottom <= screen.bottom)
+            << "the box (" << shown.left << ", " << shown.top << ", " << shown.right << ", " << shown.bottom
+            << ") is not within the screen (" << screen.right << " x " << screen.bottom << ")";
+    });
     ASSERT_TRUE(run.exitCode.has_value()) << "the program did not end by itself";
     EXPECT_EQ(*run.exitCode, c.exitCode);
     EXPECT_EQ(run.messages, c.message.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.message});

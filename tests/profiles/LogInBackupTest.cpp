@@ -205,18 +205,89 @@ TEST_F(LogInItem, AnEntryMadeByHandChecksItAndStaysWhenItIsSwitchedOff) {
     EXPECT_TRUE(FileExists(folders_.allUsers + L"\\Backup first.lnk"));
 }
 
-TEST_F(LogInItem, WhatTheStartupListTurnedOffDoesNotCount) {
-    WriteShortcut(Shortcut{program_, L"/auto", L"", L"", 0, 0, L""}, OurFile());
-    const ScopedRegistryValue off(HKEY_CURRENT_USER, kStartupFolderList, L"Tessarine (automatic backup).lnk",
-                                  std::vector<BYTE>{0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+constexpr wchar_t kStaysOff[] =
+    L"Backup at every log-in stays off: the shortcut \"Tessarine (automatic backup)\" is in your Startup folder, "
+    L"but Windows keeps it turned off. Turn it on in the Startup tab of the Task Manager.";
+
+// Windows' start-up list keeps its state by the shortcut's name, also of a
+// shortcut that is gone: turning the item on says what the next log-in
+// will do, and the check mark agrees, before and after the user turns it
+// on in the Task Manager.
+struct StartupListCase {
+    const char* what;
+    bool ourShortcutBefore;
+    std::optional<BYTE> ourNameInTheList;  // the first byte of its value, or no value
+    bool anotherEntryTurnedOff;            // a Run value of the user's that runs /auto, turned off
+    Lines lines;
+    bool checked;
+};
+
+void PrintTo(const StartupListCase& c, std::ostream* os) { *os << c.what; }
+
+const StartupListCase kStartupListCases[] = {
+    {"ours, turned off", true, 0x03, false, {Notice(kStaysOff)}, false},
+    {"ours removed, its name still turned off", false, 0x03, false, {Notice(kStaysOff)}, false},
+    {"ours removed, its name turned on again", false, 0x02, false, {Success(kTurnedOn)}, true},
+    {"another entry turned off", false, std::nullopt, true, {Success(kTurnedOn)}, true},
+};
+
+class StartupListRow : public LogInItem, public testing::WithParamInterface<StartupListCase> {};
+
+TEST_P(StartupListRow, TurningItOnSaysWhatTheLogInWillDo) {
+    const StartupListCase& c = GetParam();
+    if (c.ourShortcutBefore) ASSERT_TRUE(WriteShortcut(Shortcut{program_, L"/auto", L"", L"", 0, 0, L""}, OurFile()));
+    std::optional<ScopedRegistryValue> listed, other, otherOff;
+    if (c.ourNameInTheList)
+        listed.emplace(HKEY_CURRENT_USER, kStartupFolderList, L"Tessarine (automatic backup).lnk",
+                       std::vector<BYTE>{*c.ourNameInTheList, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    if (c.anotherEntryTurnedOff) {
+        other.emplace(HKEY_CURRENT_USER, kRunKey, L"Backup by hand", Quoted(program_) + L" /auto");
+        otherOff.emplace(HKEY_CURRENT_USER, kRunList, L"Backup by hand", std::vector<BYTE>{0x03, 0, 0, 0});
+    }
     ASSERT_FALSE(On());
-    // Made again, it is still turned off there: the user hears where to
-    // turn it on.
+
     Switch();
-    EXPECT_EQ(status_.lines, (Lines{Success(kTurnedOn),
-                                    Notice(L"Windows keeps \"Tessarine (automatic backup)\" turned off: turn it on in "
-                                           L"the Startup tab of the Task Manager.")}));
-    EXPECT_FALSE(On());
+    EXPECT_EQ(status_.lines, c.lines);
+    EXPECT_TRUE(FileExists(OurFile()));
+    EXPECT_EQ(On(), c.checked);
+
+    // Turned on in the Task Manager, it runs at the next log-in.
+    listed.reset();
+    const ScopedRegistryValue turnedOn(HKEY_CURRENT_USER, kStartupFolderList, L"Tessarine (automatic backup).lnk",
+                                       std::vector<BYTE>{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(On());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartupListRow, testing::ValuesIn(kStartupListCases), NamedByWhat());
+
+// A new profile, or one whose folders were redirected, may have no Startup
+// folder yet: turning the item on has the shell make it.
+TEST(LogInItemOfThisUser, AStartupFolderThatDoesNotExistYetIsMade) {
+    const ComApartment com;
+    const TempDockFolder folder;
+    const TempDockFolder places(L"places");
+    const RedirectedShellFolders redirected(places.Path());
+    const std::wstring program = folder.Path() + L"TessarineProfileManager.exe";
+    WriteFileBytes(program, "x");
+    ASSERT_TRUE(::RemoveDirectoryW(redirected.Startup().c_str()));
+    ASSERT_FALSE(IsAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program, folder.Dock()));
+
+    RecordingStatus status;
+    SwitchAutomaticBackupAtLogInOfThisUser(program, folder.Dock(), status);
+    EXPECT_EQ(status.lines, Lines{Success(kTurnedOn)});
+    EXPECT_TRUE(FileExists(ShortcutFile(redirected.Startup(), kLogInShortcutName)));
+    EXPECT_TRUE(IsAutomaticBackupAtLogIn(StartupFolders::OfThisUser(), program, folder.Dock()));
+
+    // Turning it off makes no folder: with the folder gone again, an entry
+    // of the user's runs the backup, which stays.
+    ASSERT_TRUE(::DeleteFileW(ShortcutFile(redirected.Startup(), kLogInShortcutName).c_str()));
+    ASSERT_TRUE(::RemoveDirectoryW(redirected.Startup().c_str()));
+    const ScopedRegistryValue run(HKEY_CURRENT_USER, kRunKey, L"Backup by hand", Quoted(program) + L" /auto");
+    status.lines.clear();
+    SwitchAutomaticBackupAtLogInOfThisUser(program, folder.Dock(), status);
+    EXPECT_EQ(status.lines, Lines{Notice(L"\"Backup by hand\" in your Run key still runs the automatic backup at "
+                                         L"log-in; it is not ours to remove.")});
+    EXPECT_FALSE(FolderExists(redirected.Startup()));
 }
 
 TEST_F(LogInItem, ADockThatStartsItselfIsToldWhenItIsSwitchedOn) {

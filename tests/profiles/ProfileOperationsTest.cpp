@@ -362,7 +362,7 @@ TEST_P(ListedNames, AreDeletedWithEverythingInTheirFolder) {
     // is told.
     Lines told{Success(L"1 profile deleted")};
     if (!IsValidProfileName(folder_.Dock(), GetParam().name))
-        told.insert(told.begin(), Notice(L"The profile " + Quoted(GetParam().name) +
+        told.insert(told.begin(), Notice(L"The profile " + QuotedName(GetParam().name) +
                                          L" was deleted for good: the Recycle Bin cannot take a folder of that name."));
     EXPECT_EQ(status.lines, told);
     EXPECT_EQ(::GetFileAttributesW(LiteralProfile().c_str()), INVALID_FILE_ATTRIBUTES);
@@ -423,9 +423,11 @@ TEST(ProfileNamesLength, TheLongestAcceptedNameStillBacksUp) {
     std::wstring name = L"n";
     while (IsValidProfileName(dock, name + L"n")) name += L"n";
     ASSERT_LT(name.size(), 255u);
+    ASSERT_GT(name.size(), kLongestShownName);
     RecordingStatus status;
     BackupProfile(dock, name, status);
-    EXPECT_EQ(status.lines, Lines{Success(L"Backup \"" + name + L"\" succeeded.")});
+    // The line names it by its first 60 characters.
+    EXPECT_EQ(status.lines, Lines{Success(L"Backup \"" + name.substr(0, 60) + L"...\" succeeded.")});
     ExpectProfileHolds(folder, name, "live");
     DeleteProfile(dock, name, status);
     EXPECT_FALSE(FolderExists(dock.Profile(name)));

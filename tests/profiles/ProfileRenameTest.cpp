@@ -79,6 +79,10 @@ const RenameCase kRenameCases[] = {
      {L"autobackup-2", L"before-switch", L"gaming", L"work"}, {Error(L"Invalid profile name! Nothing renamed.")}},
     {"a path", L"work", L"..\\work", RenameResult::Refused,
      {L"autobackup-2", L"before-switch", L"gaming", L"work"}, {Error(L"Invalid profile name! Nothing renamed.")}},
+    {"a new name longer than a line shows", L"work", L"the-profile-name-of-sixty-one-characters-the-lines-cut-at-s61",
+     RenameResult::Renamed,
+     {L"autobackup-2", L"before-switch", L"gaming", L"the-profile-name-of-sixty-one-characters-the-lines-cut-at-s61"},
+     {Success(RenamedLine(L"work", L"the-profile-name-of-sixty-one-characters-the-lines-cut-at-s6..."))}},
     {"a profile that is gone", L"gone", L"here", RenameResult::Failed,
      {L"autobackup-2", L"before-switch", L"gaming", L"work"}, {Error(L"Could not rename profile!")}},
 };
