@@ -5,24 +5,16 @@
 #include <algorithm>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 
 namespace {
 constexpr UINT kZipCodePage = 437;
-
-std::optional<std::wstring> Decoded(std::string_view bytes, UINT codePage, DWORD flags) {
-    if (bytes.empty()) return std::wstring();
-    const int length = ::MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (length <= 0) return std::nullopt;
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    return text;
-}
 }  // namespace
 
 std::optional<std::wstring> EntryNameText(std::string_view bytes, std::uint16_t flags) {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || (flags & 0x0800)) return Decoded(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
-    return Decoded(bytes, kZipCodePage, 0);
+    if (ascii || (flags & 0x0800)) return WideFromCodePage(bytes, CP_UTF8);
+    return WideFromCodePage(bytes, kZipCodePage);
 }
 
 bool IsSafeEntryName(std::wstring_view name) {
