@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "profiles/DockFilePaths.h"
 #include "support/CaseNames.h"
 #include "support/TempDockFolder.h"
+#include "support/Utf16Bytes.h"
 
 namespace {
-std::string Utf16Le(const std::wstring& text, bool bom) {
-    std::string bytes = bom ? std::string("\xFF\xFE", 2) : std::string();
-    for (wchar_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 const std::wstring kDock =
     L"<?xml version=\"1.0\" encoding=\"ENCODING\"?>\r\n"
     L"<Dock>\r\n"
@@ -41,14 +34,6 @@ std::wstring WithEncoding(const wchar_t* encoding) {
     std::wstring text = kDock;
     text.replace(text.find(L"ENCODING"), 8, encoding);
     return text;
-}
-
-std::string Utf8(const std::wstring& text) {
-    std::string bytes;
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(length));
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
 }
 
 struct FileCase {
@@ -74,13 +59,13 @@ TEST_P(NamedPaths, AreTheValuesThatNameAPathOrUnknownWhenTheFileCannotBeRead) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NamedPaths,
     testing::Values(
-        FileCase{"utf-8 without a byte-order mark", Utf8(WithEncoding(L"UTF-8")), true, kPaths},
-        FileCase{"utf-8 with a byte-order mark", "\xEF\xBB\xBF" + Utf8(WithEncoding(L"UTF-8")), true, kPaths},
-        FileCase{"utf-16 with a byte-order mark", Utf16Le(WithEncoding(L"UTF-16"), true), true, kPaths},
+        FileCase{"utf-8 without a byte-order mark", Utf8FromWide(WithEncoding(L"UTF-8")), true, kPaths},
+        FileCase{"utf-8 with a byte-order mark", "\xEF\xBB\xBF" + Utf8FromWide(WithEncoding(L"UTF-8")), true, kPaths},
+        FileCase{"utf-16 with a byte-order mark", Utf16Bytes(WithEncoding(L"UTF-16")), true, kPaths},
         FileCase{"no path at all", "<Dock><Item Label=\"a\\b\" Command=\"notepad.exe\"/></Dock>", true, {}},
         FileCase{"a document type declaration",
                  "<?xml version=\"1.0\"?><!DOCTYPE Dock [<!ENTITY p \"C:\\x.png\">]><Dock Image=\"C:\\y.png\"/>", false, {}},
-        FileCase{"damaged halfway", Utf8(WithEncoding(L"UTF-8")).substr(0, 200), false, {}},
+        FileCase{"damaged halfway", Utf8FromWide(WithEncoding(L"UTF-8")).substr(0, 200), false, {}},
         FileCase{"empty", "", false, {}}),
     NamedByWhat{});
 

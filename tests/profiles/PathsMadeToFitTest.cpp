@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Text.h"
 #include "profiles/PathsMadeToFit.h"
 #include "support/CaseNames.h"
+#include "support/Utf16Bytes.h"
 
 namespace {
 const Places kAlice = {{PlaceKind::UserProfile, L"C:\\Users\\alice"},
@@ -59,22 +61,6 @@ TEST(PlaceKindNames, GoThereAndBack) {
     EXPECT_EQ(PlaceKindNamed(L"elsewhere"), std::nullopt);
 }
 
-std::string Utf8(const std::wstring& text) {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
-std::string Utf16(const std::wstring& text) {
-    std::string bytes("\xFF\xFE", 2);
-    for (wchar_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 // A dock file before and after: the old path in an attribute twice (once
 // with "'" quotes), in an element's text, and inside a longer value, which
 // is another path and stays; line ends of both kinds, and a letter beyond
@@ -119,10 +105,10 @@ TEST_P(ChangedPaths, ChangeOnlyThePathsBytesInTheFilesOwnEncoding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChangedPaths,
-    testing::Values(EncodingCase{"utf-8", Utf8(kBefore), Utf8(kAfter), true},
-                    EncodingCase{"utf-8 with its mark", "\xEF\xBB\xBF" + Utf8(kBefore), "\xEF\xBB\xBF" + Utf8(kAfter), true},
-                    EncodingCase{"utf-16", Utf16(kBefore), Utf16(kAfter), true},
-                    EncodingCase{"utf-8 that is not", Utf8(kBefore) + "\xFF", Utf8(kBefore) + "\xFF", false},
+    testing::Values(EncodingCase{"utf-8", Utf8FromWide(kBefore), Utf8FromWide(kAfter), true},
+                    EncodingCase{"utf-8 with its mark", "\xEF\xBB\xBF" + Utf8FromWide(kBefore), "\xEF\xBB\xBF" + Utf8FromWide(kAfter), true},
+                    EncodingCase{"utf-16", Utf16Bytes(kBefore), Utf16Bytes(kAfter), true},
+                    EncodingCase{"utf-8 that is not", Utf8FromWide(kBefore) + "\xFF", Utf8FromWide(kBefore) + "\xFF", false},
                     EncodingCase{"utf-16 big-endian", "\xFE\xFF", "\xFE\xFF", false}),
     NamedByWhat{});
 }  // namespace
