@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          googletest wine wine64 fonts-wine xvfb xauth x11-utils x11-apps xdotool imagemagick python3)
+          googletest wine wine64 fonts-wine xvfb xauth x11-utils x11-apps xdotool imagemagick python3
+          libz-mingw-w64-dev unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,7 @@
                           layers, and on two units that include each other
     layers.py --dot FILE  writes the picture's source (Graphviz) to FILE
 
-The layers, top to bottom: app, ui, win, profiles, dock, common. Every
+The layers, top to bottom: app, ui, win, profiles, archive, dock, common. Every
 include points down (or stays in its folder); a unit is a .h with its .cpp.
 """
 import re
@@ -13,12 +13,13 @@ import sys
 from collections import defaultdict
 from pathlib import Path
 
-LAYERS = ["app", "ui", "win", "profiles", "dock", "common"]
+LAYERS = ["app", "ui", "win", "profiles", "archive", "dock", "common"]
 WHAT = {
     "app": "entry: main, RunProgram",
     "ui": "the windows, the profile menu,\\nthe log-in item, profile rows, status log",
     "win": "window framework:\\napplication, forms, DPI",
     "profiles": "folders, listing, backup,\\nrestore, delete, whole rename, automatic run,\\nswitch, shortcuts, log-in, held-file waits",
+    "archive": "zip archives: read,\\nchecked and written",
     "dock": "is the dock running,\\nclose it, start it",
     "common": "handle owners, text, file names,\\narguments, own path, system libraries,\\nshell, shortcuts, registry",
 }

@@ -18,6 +18,17 @@ std::wstring WideFromUtf8(std::string_view text) {
     return wide;
 }
 
+std::optional<std::wstring> WideFromCodePage(std::string_view bytes, unsigned codePage) {
+    if (bytes.empty()) return std::wstring();
+    const int size = static_cast<int>(bytes.size());
+    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int length = ::MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, flags, bytes.data(), size, wide.data(), length);
+    return wide;
+}
+
 std::string Utf8FromWide(std::wstring_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());

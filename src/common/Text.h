@@ -1,11 +1,17 @@
 #pragma once
 // Conversions between the wide text Windows takes and the UTF-8 of
 // exception messages, and small pieces of the program's texts.
+#include <optional>
 #include <string>
 #include <string_view>
 
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
+
+// Bytes of a file or an archive in the code page given, exactly: nothing
+// when they are not valid in it (UTF-8 that is not), so that text turned
+// back into bytes gives the same bytes.
+std::optional<std::wstring> WideFromCodePage(std::string_view bytes, unsigned codePage);
 
 // The system's own wording for a Win32 error code, without the trailing
 // line break, or "error N" when the system has none.

@@ -345,8 +345,11 @@ bool WriteBytesInPlace(const std::wstring& path, std::string_view bytes, Existin
 
 std::optional<std::string> ReadSmallFile(const std::wstring& path, std::size_t most) {
     const UniqueFileHandle file = OpenPatiently(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (!file) return std::nullopt;
-    std::string bytes(most, '\0');
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    // As long as the file, not as the most: a buffer of the most would be
+    // filled with noughts first, whatever the file's size.
+    std::string bytes(static_cast<std::size_t>(std::min<ULONGLONG>(static_cast<ULONGLONG>(size.QuadPart), most)), '\0');
     DWORD read = 0;
     if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return std::nullopt;
     bytes.resize(read);
