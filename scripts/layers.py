@@ -74,7 +74,7 @@ def dot(edges):
         '  node [shape=box, style="rounded,filled", fillcolor="#e8f3f1", color="#2f7f74", fontname="Helvetica", fontsize=11];',
         '  edge [color="#555555", fontname="Helvetica", fontsize=9];',
         '  subgraph cluster_shell { label="the program\'s windows (tpm_shell)"; fontsize=10; color="#bbbbbb"; app; ui; win; }',
-        '  subgraph cluster_core { label="no window code (tpm_core)"; fontsize=10; color="#bbbbbb"; profiles; dock; common; }',
+        '  subgraph cluster_core { label="no window code (tpm_core)"; fontsize=10; color="#bbbbbb"; profiles; archive; dock; common; }',
     ]
     for layer in LAYERS:
         lines.append(f'  {layer} [label=<<b>{layer}/</b><br/><font point-size="9">{WHAT[layer].replace(chr(92) + "n", "<br/>")}</font>>];')
