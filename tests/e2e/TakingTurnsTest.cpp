@@ -382,10 +382,13 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     EXPECT_EQ(window.StatusLinesSince(linesBefore),
               std::vector<std::wstring>{L"* Another run of the program is busy with the dock's files! Nothing done."});
 
-    const std::vector<DockStart> starts = DockStarts(folder_.Path());
-    ASSERT_EQ(starts.size(), 1u) << "the log-in's run did not start the dock, or another run started one too";
-    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder_.Path()));
+    // The dock writes down its start once it runs, a moment after the run
+    // that started it has ended.
+    EXPECT_TRUE(WaitUntil([&] { return !DockStarts(folder_.Path()).empty(); })) << "the log-in's run started no dock";
     EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; }, 5s));
+    const std::vector<DockStart> starts = DockStarts(folder_.Path());
+    ASSERT_EQ(starts.size(), 1u) << "another run started a dock too";
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder_.Path()));
     Tree after = TreeWithBytes(folder_.Path());
     after.erase(L"Tessarine.started.txt");
     EXPECT_EQ(after, before) << "the folder changed";
