@@ -285,6 +285,13 @@ std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const st
 }
 
 std::wstring AutomaticBackupResult::MessageText() const {
+    if (noTurn) {
+        std::wstring text = L"The automatic backup was not made: " + NoTurnReason(*noTurn);
+        if (!dockRanAlready)
+            text += dockStarted ? L"\nTessarine has been started all the same."
+                                : L"\nTessarine could not be started. Please start it yourself.";
+        return text;
+    }
     std::wstring text;
     if (Incomplete() && !runTimeErrorShown) text = UnkeptBackupText(failures.All(), generations, changePending);
     if (tried && !dockStarted)
@@ -296,6 +303,16 @@ AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& co
     // From the dock check to the dock start: the second run of a double
     // click finds the dock that the first one started.
     AutomaticBackupResult result;
-    RunInFolderTurn(dock, status, [&](StatusSink& inTurn) { result = RunInTurn(dock, control, inTurn); });
+    result.noTurn =
+        TryInFolderTurn(dock, status, [&](StatusSink& inTurn) { result = RunInTurn(dock, control, inTurn); });
+    if (result.noTurn) {
+        // At log-in the user's dock starts through this run: without the
+        // turn there is no backup, but the dock all the same. Another run
+        // that holds the turn for so long is stuck, as a rule, and may never
+        // start it.
+        status.StatusError(L"Backup not made!");
+        result.dockRanAlready = control.IsDockRunning();
+        if (!result.dockRanAlready) result.dockStarted = control.StartDock();
+    }
     return result;
 }

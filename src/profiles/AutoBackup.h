@@ -7,12 +7,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dock/DockControl.h"
 #include "profiles/DockFolder.h"
+#include "profiles/FolderLock.h"
 #include "profiles/KeepFailure.h"
 #include "profiles/StatusSink.h"
 
@@ -23,6 +25,10 @@ inline constexpr int kBackupIncompleteExitCode = 10;
 // The exit code of a run whose backup was kept but whose dock could not be
 // started: the switch's for the same.
 inline constexpr int kDockNotStartedExitCode = 9;
+// The exit code of an automatic run that could not have the folder's turn
+// (FolderLock.h): it backed up nothing, and started the dock all the same
+// when none ran, since at log-in the user's dock comes through this run.
+inline constexpr int kNoTurnExitCode = 11;
 
 // One automatic generation as a run leaves it: when it was written, as the
 // list shows it, or missing; or that it could not be looked at.
@@ -39,9 +45,13 @@ std::vector<GenerationNow> GenerationsNow(const DockFolder& dock);
 // How an automatic run went, for the window code to tell once the dock has
 // started and the folder's turn is over.
 struct AutomaticBackupResult {
-    // Whether the run tried to back up: not when the dock ran, nor when
-    // another run kept the folder's turn (each has said so in its box).
+    // Whether the run tried to back up: not when the dock ran (which it has
+    // said in its box), nor without the folder's turn.
     bool tried = false;
+    // Why the run had no turn, when it had none.
+    std::optional<NoTurn> noTurn;
+    // Without the turn: the dock ran already, so none was started.
+    bool dockRanAlready = false;
     bool kept = false;  // the new autobackup-1 is in place
     // The shell started the dock; it shows no box of its own when it cannot,
     // so the run's box says so.
@@ -57,7 +67,10 @@ struct AutomaticBackupResult {
 
     bool Incomplete() const noexcept { return tried && !kept; }
     int ExitCode() const noexcept {
-        return Incomplete() ? kBackupIncompleteExitCode : tried && !dockStarted ? kDockNotStartedExitCode : 0;
+        return noTurn         ? kNoTurnExitCode
+               : Incomplete() ? kBackupIncompleteExitCode
+               : tried && !dockStarted ? kDockNotStartedExitCode
+                                       : 0;
     }
     // The message box to show after the run; empty when none is due.
     std::wstring MessageText() const;
@@ -72,7 +85,9 @@ std::wstring UnkeptBackupText(const std::vector<KeepFailure>& failures, const st
 
 // Runs in the dock folder's turn (FolderLock.h), from the dock check to the
 // dock start; its message boxes come after it. The box of a backup that
-// could not be kept whole is the caller's to show, after that.
+// could not be kept whole is the caller's to show, after that. Without the
+// turn it backs up nothing and starts the dock unless one runs; the box that
+// says so is the caller's too.
 AutomaticBackupResult RunAutomaticBackup(const DockFolder& dock, DockControl& control, StatusSink& status);
 
 // A row of profiles that the program writes itself, newest first, and the

@@ -2,57 +2,16 @@
 
 #include <sddl.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/FileNames.h"
 #include "common/SystemLibrary.h"
+#include "common/Text.h"
 #include "profiles/ChangeJournal.h"
 
 namespace {
-constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
-constexpr std::wstring_view kLiteralUncPrefix = L"\\\\?\\UNC\\";
-
-// The folder as one text whatever its spelling: the full path, its long
-// form, without "\\?\" and trailing separators, in upper case by the
-// invariant rule rather than the user's language, so that every run of the
-// user, whatever its settings, makes the same text.
-std::wstring OneSpelling(const std::wstring& folder) {
-    std::wstring path = folder;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    if (std::wstring_view(path).starts_with(kLiteralUncPrefix))
-        path.replace(0, kLiteralUncPrefix.size(), L"\\\\");
-    else if (std::wstring_view(path).starts_with(kLiteralPrefix))
-        path.erase(0, kLiteralPrefix.size());
-    std::wstring full(32768, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length > 0 && length < full.size()) path = full.substr(0, length);
-    path = LongPathForm(path);
-    while (path.size() > 1 && path.back() == L'\\') path.pop_back();
-    std::wstring upper(path.size(), L'\0');
-    if (!path.empty() && ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
-                                        upper.data(), static_cast<int>(upper.size())) == static_cast<int>(path.size()))
-        return upper;
-    return path;
-}
-
-// FNV-1a over the text's UTF-16 units: a name of fixed length, whatever
-// the folder's path, that no other folder gives by chance.
-std::uint64_t Hash(std::wstring_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (wchar_t c : text) {
-        for (unsigned byte : {static_cast<unsigned>(c) & 0xFFu, static_cast<unsigned>(c) >> 8}) {
-            hash ^= byte;
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
 // The user's own security identifier as text, from the process token; an
 // elevated run and a normal one of the same user have the same. Empty when
 // it cannot be read.
@@ -85,8 +44,9 @@ public:
             LoadSystemLibrary(L"advapi32.dll"), "ConvertStringSecurityDescriptorToSecurityDescriptorW");
         if (fromText && !fromText(text.c_str(), SDDL_REVISION_1, &descriptor_, nullptr)) descriptor_ = nullptr;
     }
-    SecurityDescriptor(const SecurityDescriptor&) = delete;
-    SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
+    SecurityDescriptor() = default;
+    SecurityDescriptor(SecurityDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, nullptr)) {}
+    SecurityDescriptor& operator=(SecurityDescriptor&&) = delete;
     ~SecurityDescriptor() { if (descriptor_) ::LocalFree(descriptor_); }
     PSECURITY_DESCRIPTOR get() const noexcept { return descriptor_; }
 
@@ -94,62 +54,94 @@ private:
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
-// The lock, made by whichever run comes first. The user's elevated token
-// would make it for the administrators alone and at high integrity, where a
-// normal run of the same user could not open it: so it grants the user and
-// the system, and carries the medium integrity level that both runs reach.
-UniqueHandle OpenLock(const std::wstring& name) {
-    constexpr DWORD kAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+// The turn's security: the user and the system, and the medium integrity
+// level that a normal run has. Where its folder hands nothing down to a new
+// file, an elevated run's token would make it for the administrators alone;
+// the user's normal run could then not even open it to find it held, and
+// would be told that the turn cannot be had instead of waiting for it.
+// Empty when it cannot be made: the file then takes its folder's.
+SecurityDescriptor TurnFileSecurity() {
     const std::wstring sid = UserSidText();
-    if (!sid.empty()) {
-        const std::wstring access = L"D:(A;;GA;;;" + sid + L")(A;;GA;;;SY)";
-        // The integrity label where the system knows it, else the grants alone.
-        for (const std::wstring& text : {access + L"S:(ML;;NW;;;ME)", access}) {
-            const SecurityDescriptor descriptor(text);
-            if (!descriptor.get()) continue;
-            SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-            if (UniqueHandle mutex(::CreateMutexExW(&attributes, name.c_str(), 0, kAccess)); mutex) return mutex;
-        }
-    }
-    return UniqueHandle(::CreateMutexExW(nullptr, name.c_str(), 0, kAccess));
+    if (sid.empty()) return {};
+    const std::wstring access = L"D:(A;;GA;;;" + sid + L")(A;;GA;;;SY)";
+    // The integrity label where the system knows it, else the grants alone.
+    for (const std::wstring& text : {access + L"S:(ML;;NW;;;ME)", access})
+        if (SecurityDescriptor descriptor(text); descriptor.get()) return descriptor;
+    return {};
 }
+
+// Made, or opened where a power cut left it, without sharing: while this
+// handle is open nobody else may open it for anything but a look at its
+// attributes. Windows deletes it once its last handle is closed, also when
+// the process is killed.
+UniqueFileHandle OpenTurnFile(const std::wstring& file, const SecurityDescriptor& security) {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, security.get(), FALSE};
+    return UniqueFileHandle(::CreateFileW(file.c_str(), DELETE, 0, &attributes, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+}
+
+// Whether a refused open may be another run's turn, which waiting mends:
+// the file held open, or on its way out, when a program that looked at it
+// (a scanner, say) still holds it as the last run lets go: Windows refuses
+// to open a file whose delete is pending, and to look at it, with access
+// denied. Access denied to a file that can be looked at, or that is not
+// there, is the folder's or the file's own, and stays.
+bool HeldOrGoing(const std::wstring& file, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION) return true;
+    return error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+// Between two tries: short at first, since a turn is often given back in
+// moments, and never longer than a waiting run can tell apart from none.
+constexpr DWORD kLongestPauseMs = 20;
 }  // namespace
 
-std::wstring FolderLockName(const std::wstring& programFolder) {
-    wchar_t hash[17];
-    std::swprintf(hash, 17, L"%016llX", static_cast<unsigned long long>(Hash(OneSpelling(programFolder))));
-    return L"Local\\TessarineProfileManager.DockFolder." + std::wstring(hash);
+std::wstring FolderTurnFile(const DockFolder& dock) { return dock.Written() + std::wstring(kFolderTurnFileName); }
+
+FolderTurn::FolderTurn(const DockFolder& dock, DWORD waitMs) {
+    const std::wstring file = FolderTurnFile(dock);
+    const SecurityDescriptor security = TurnFileSecurity();
+    const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+    for (DWORD pause = 1;; pause = std::min(pause * 2, kLongestPauseMs)) {
+        file_ = OpenTurnFile(file, security);
+        if (file_) return;
+        const DWORD error = ::GetLastError();
+        const bool held = HeldOrGoing(file, error);
+        const ULONGLONG now = ::GetTickCount64();
+        if (!held || now >= deadline) {
+            noTurn_ = NoTurn{held, error, file};
+            return;
+        }
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, deadline - now)));
+    }
 }
 
-FolderTurn::FolderTurn(const std::wstring& programFolder, DWORD waitMs)
-    : mutex_(OpenLock(FolderLockName(programFolder))) {
-    if (!mutex_) {
-        mayWork_ = true;
+FolderTurn::FolderTurn(const std::wstring& programFolder, DWORD waitMs) : FolderTurn(DockFolder(programFolder), waitMs) {}
+
+FolderTurn::FolderTurn(const DockFolder& dock, StatusSink& status, DWORD waitMs) : FolderTurn(dock, waitMs) {
+    if (*this) SettleChanges(dock, status);
+}
+
+std::wstring NoTurnReason(const NoTurn& noTurn) {
+    if (noTurn.keptByAnother)
+        return L"another run of the Profile Manager was busy with this dock's files for all the time this run could "
+               L"wait.";
+    std::wstring why = SystemErrorText(noTurn.error);
+    if (!why.empty() && why.back() != L'.') why += L'.';
+    return L"the Profile Manager could not make sure that no other run of it works on this dock's files at the same "
+           L"time. The file " + Quoted(noTurn.file) + L", which keeps the other runs waiting, could not be made: " + why;
+}
+
+void ReportNoTurn(StatusSink& status, const NoTurn& noTurn) {
+    if (noTurn.keptByAnother) {
+        status.StatusError(L"Another run of the program is busy with the dock's files! Nothing done.");
+        status.ShowMessage(L"Another run of the Profile Manager is busy with this dock's files, so nothing was "
+                           L"changed. Please try again in a moment.");
         return;
     }
-    switch (::WaitForSingleObject(mutex_.get(), waitMs)) {
-    case WAIT_OBJECT_0:
-    // The run that held it was killed: what it left half done is put right
-    // by the same recovery as after a crash.
-    case WAIT_ABANDONED: held_ = mayWork_ = true; break;
-    case WAIT_TIMEOUT: break;
-    default: mayWork_ = true; break;  // the wait itself failed: as if there were no lock
-    }
-}
-
-FolderTurn::FolderTurn(const DockFolder& dock, StatusSink& status, DWORD waitMs) : FolderTurn(dock.Program(), waitMs) {
-    if (mayWork_) SettleChanges(dock, status);
-}
-
-void FolderTurn::Release() noexcept {
-    if (held_) ::ReleaseMutex(mutex_.get());
-    held_ = false;
-}
-
-void ReportFolderBusy(StatusSink& status) {
-    status.StatusError(L"Another run of the program is busy with the dock's files! Nothing done.");
-    status.ShowMessage(L"Another run of the Profile Manager is busy with this dock's files, so nothing was changed. "
-                       L"Please try again in a moment.");
+    status.StatusError(L"Could not make sure that no other run works on the dock's files! Nothing done.");
+    status.ShowMessage(L"Nothing was changed: " + NoTurnReason(noTurn));
 }
 
 namespace {
@@ -195,16 +187,14 @@ private:
 };
 }  // namespace
 
-bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation) {
+std::optional<NoTurn> TryInFolderTurn(const DockFolder& dock, StatusSink& status,
+                                      const std::function<void(StatusSink&)>& operation) {
     HeldMessages held(status);
     {
         SettledLines settled(status);
         FolderTurn turn(dock, settled);
         if (const std::wstring text = settled.Text(); !text.empty()) held.ShowMessage(text);
-        if (!turn) {
-            ReportFolderBusy(status);
-            return false;
-        }
+        if (!turn) return turn.Refused();
         try {
             operation(held);
         } catch (...) {
@@ -214,12 +204,18 @@ bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::func
         }
     }
     held.ShowHeld();
-    return true;
+    return std::nullopt;
+}
+
+bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation) {
+    const std::optional<NoTurn> noTurn = TryInFolderTurn(dock, status, operation);
+    if (noTurn) ReportNoTurn(status, *noTurn);
+    return !noTurn;
 }
 
 void InFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void()>& operation) {
     if (const FolderTurn turn(dock, status); turn)
         operation();
     else
-        ReportFolderBusy(status);
+        ReportNoTurn(status, *turn.Refused());
 }

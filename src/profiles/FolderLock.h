@@ -6,13 +6,26 @@
 // or starts its dock takes the folder's turn first; a run that finds the turn
 // taken waits for it and then goes on with the state it finds.
 //
-// The turn is a named mutex in the user's session, named after the program
-// folder; an elevated run and a normal run of the same user share it. A run
-// that was killed while it held the turn leaves it to the next one.
+// The turn is a file of ours in the folder the program writes
+// (DockFolder::Written), "~profile-turn.lock", held open without sharing and
+// deleted by Windows when its last handle closes. Whoever can take that file
+// first is someone who may write the dock's files anyway: a process of a
+// lower integrity level or of another user cannot make a file in the user's
+// per-user copy or in a folder that only the user may write; a name in the
+// session's object namespace, by contrast, anyone in the session may take
+// first. (A private namespace bound to the user's SID would close that too,
+// but Wine, which the program is tested under, has none.) A run that holds
+// the file and a process of the user's that holds it all the same both make
+// the next run wait, and say so when the wait is over. An elevated run and a
+// normal run of the same user open the same file; a run that was killed
+// while it held the turn leaves it to the next one, since Windows closes the
+// handles of a process that ends and takes the file away with the last.
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/UniqueHandle.h"
 #include "profiles/DockFolder.h"
@@ -26,18 +39,33 @@
 // no longer than this from the other runs' point of view: they give up.
 inline constexpr DWORD kFolderTurnWaitMs = 30000;
 
-// The name of the folder's lock: "Local\" and a hash of the folder's full
-// long path without regard to case, so that every spelling of one folder
-// (a short name, another case, a trailing separator, "\\?\") gives one
-// name, and two dock folders never wait for each other.
-std::wstring FolderLockName(const std::wstring& programFolder);
+inline constexpr std::wstring_view kFolderTurnFileName = L"~profile-turn.lock";
+
+// The file whose holder has the folder's turn: kFolderTurnFileName in the
+// folder the program writes, so that every spelling of one folder is one
+// file and two dock folders never wait for each other.
+std::wstring FolderTurnFile(const DockFolder& dock);
+
+// Why a run did not have the folder's turn.
+struct NoTurn {
+    // Another run held the turn for the whole wait (or something else held
+    // its file open all that time); otherwise the turn's file could not be
+    // made or opened at all, which no waiting mends.
+    bool keptByAnother = false;
+    DWORD error = ERROR_SUCCESS;  // the Windows error of the last try
+    std::wstring file;            // the turn's file
+
+    bool operator==(const NoTurn&) const = default;
+};
 
 // The folder's turn, taken for as long as the object lives.
 class FolderTurn {
 public:
-    // Waits up to waitMs for the turn. Where the lock cannot be made at all
-    // the run goes on as if it had the turn: refusing every operation would
-    // leave the user with no program.
+    // Waits up to waitMs for the turn. A turn that cannot be had at all (the
+    // file cannot be made: a folder of its name, a folder the user may not
+    // write) is no turn: a run that went on without it would work beside
+    // another, and the two would start a dock each.
+    explicit FolderTurn(const DockFolder& dock, DWORD waitMs = kFolderTurnWaitMs);
     explicit FolderTurn(const std::wstring& programFolder, DWORD waitMs = kFolderTurnWaitMs);
     // The same for the dock folder's work: once the turn is had, the changes
     // an earlier run left half done (a cut, a refused undo, a run killed
@@ -46,29 +74,39 @@ public:
     FolderTurn(const DockFolder& dock, StatusSink& status, DWORD waitMs = kFolderTurnWaitMs);
     FolderTurn(const FolderTurn&) = delete;
     FolderTurn& operator=(const FolderTurn&) = delete;
-    ~FolderTurn() { Release(); }
+    ~FolderTurn() = default;
 
-    // Whether this run may work on the folder; false when another run kept
-    // it for the whole wait.
-    explicit operator bool() const noexcept { return mayWork_; }
+    // Whether this run may work on the folder.
+    explicit operator bool() const noexcept { return !noTurn_; }
+    // Why not, when it may not.
+    const std::optional<NoTurn>& Refused() const noexcept { return noTurn_; }
     // Ends the turn before the object ends, so that what comes after (a
     // message box) holds up no other run.
-    void Release() noexcept;
+    void Release() noexcept { file_.reset(); }
 
 private:
-    UniqueHandle mutex_;
-    bool held_ = false;
-    bool mayWork_ = false;
+    UniqueFileHandle file_;
+    std::optional<NoTurn> noTurn_;
 };
 
-// Tells the user that another run kept the folder for the whole wait: a red
+// Why there was no turn, in words for the user, to follow "because": that
+// another run was busy with the dock's files, or that the program could not
+// make sure no other run was, with the file and Windows' reason.
+std::wstring NoTurnReason(const NoTurn& noTurn);
+
+// Tells the user that the operation did not run for want of the turn: a red
 // line and the message box.
-void ReportFolderBusy(StatusSink& status);
+void ReportNoTurn(StatusSink& status, const NoTurn& noTurn);
 
 // Runs operation in the folder's turn. Its status lines go on to status at
 // once; its message boxes are shown only when the turn is over, so that no
 // other run waits for the user to read them. When the turn does not come,
-// nothing runs and the busy message is given instead. True when it ran.
+// nothing runs and why is given back, untold.
+std::optional<NoTurn> TryInFolderTurn(const DockFolder& dock, StatusSink& status,
+                                      const std::function<void(StatusSink&)>& operation);
+
+// The same, telling why when the turn does not come (ReportNoTurn). True
+// when it ran.
 bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation);
 
 // The same for an operation the user started in the window, who waits for

@@ -24,7 +24,8 @@ enum class SwitchResult : int {
     IncompleteProfile = 4,  // a file of the chosen scope is missing from the profile
     DockStillRunning = 5,   // a dock still ran after the wait: nothing restored
     RestoreFailed = 6,      // some files were not restored; the dock was started all the same
-    FolderBusy = 7,         // another run kept the dock's files busy for the whole wait: nothing changed
+    FolderBusy = 7,         // no turn with the dock's files: another run kept them busy for the whole wait, or
+                            // the turn could not be had at all (FolderLock.h); nothing changed
     NotKept = 8,            // the live files could not be kept in "before-switch": nothing restored
     DockNotStarted = 9,     // the dock the switch was to start could not be started
 };

@@ -194,7 +194,7 @@ void TformManager::btRestoreClick() {
     // dock in between; the message box waits until the turn is over.
     FolderTurn turn(dock_, *this);
     if (!turn) {
-        ReportFolderBusy(*this);
+        ReportNoTurn(*this, *turn.Refused());
         return;
     }
     if (systemDock_.IsDockRunning()) {

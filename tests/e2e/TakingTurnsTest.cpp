@@ -342,15 +342,19 @@ namespace {
 const std::wstring kBusy =
     L"Another run of the Profile Manager is busy with this dock's files, so nothing was changed. Please try again "
     L"in a moment.";
+const std::wstring kAutoKeptWaiting =
+    L"The automatic backup was not made: another run of the Profile Manager was busy with this dock's files for all "
+    L"the time this run could wait.\nTessarine has been started all the same.";
 
 // Another run that keeps the folder longer than any operation takes (one
 // hung on a box that nobody answers, say): the runs that wait for it give up
-// after the wait, change nothing, start nothing, and say why.
+// after the wait, change nothing, and say why. The log-in's run starts the
+// dock all the same, since the user's dock comes through it.
 TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     Prepare(false);
-    const Tree before = TreeWithBytes(folder_.Path());
     const FolderTurn keptByAnotherRun(folder_.Path());
     ASSERT_TRUE(keptByAnotherRun);
+    const Tree before = TreeWithBytes(folder_.Path());
 
     // The window's restore and the two command lines all wait at once, so
     // that the test waits the turn's time once.
@@ -364,8 +368,8 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     const auto outcomes = RunAtOnce({L"/auto", L"/restore work"});
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFolderTurnWaitMs))
         << "a run gave up before the wait was over";
-    EXPECT_EQ(outcomes[0].exitCode, std::optional<DWORD>(0));
-    EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{kBusy});
+    EXPECT_EQ(outcomes[0].exitCode, std::optional<DWORD>(11));
+    EXPECT_EQ(outcomes[0].messages, std::vector<std::wstring>{kAutoKeptWaiting});
     EXPECT_EQ(outcomes[1].exitCode, std::optional<DWORD>(7));
     EXPECT_EQ(outcomes[1].messages, std::vector<std::wstring>{kBusy});
 
@@ -378,8 +382,40 @@ TEST_F(TakingTurns, WhenAnotherRunKeepsTheFolderNothingIsChanged) {
     EXPECT_EQ(window.StatusLinesSince(linesBefore),
               std::vector<std::wstring>{L"* Another run of the program is busy with the dock's files! Nothing done."});
 
+    // The dock writes down its start once it runs, a moment after the run
+    // that started it has ended.
+    EXPECT_TRUE(WaitUntil([&] { return !DockStarts(folder_.Path()).empty(); })) << "the log-in's run started no dock";
+    EXPECT_TRUE(WaitUntil([&] { return DocksRunningIn(folder_.Path()).size() == 1; }, 5s));
+    const std::vector<DockStart> starts = DockStarts(folder_.Path());
+    ASSERT_EQ(starts.size(), 1u) << "another run started a dock too";
+    EXPECT_TRUE(SameFolder(starts[0].workingDirectory, folder_.Path()));
+    Tree after = TreeWithBytes(folder_.Path());
+    after.erase(L"Tessarine.started.txt");
+    EXPECT_EQ(after, before) << "the folder changed";
+}
+
+// Where the turn cannot be had at all (here a folder stands where its file
+// should be made), no run works without it: three switches at once each say
+// so and change nothing, and the dock that ran runs on alone.
+TEST_F(TakingTurns, WhenTheTurnCannotBeHadNoSwitchWorksWithoutIt) {
+    Prepare(true);
+    const std::wstring turnFile = FolderTurnFile(folder_.Dock());
+    MakeFolder(turnFile);
+    const Tree before = TreeWithBytes(folder_.Path());
+
+    const auto outcomes = RunAtOnce({L"/restore work", L"/restore work", L"/restore work"});
+    const std::wstring told =
+        L"Nothing was changed: the Profile Manager could not make sure that no other run of it works on this dock's "
+        L"files at the same time. The file " + Quoted(turnFile) + L", which keeps the other runs waiting, could not "
+        L"be made: " + SystemErrorText(ERROR_ACCESS_DENIED);
+    for (const RunOutcome& run : outcomes) {
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(7));
+        EXPECT_EQ(run.messages, std::vector<std::wstring>{told});
+    }
+    EXPECT_EQ(dock_->WaitForExit(0ms), std::nullopt) << "the dock was closed";
     EXPECT_EQ(TreeWithBytes(folder_.Path()), before) << "the folder changed";
-    EXPECT_TRUE(DockStarts(folder_.Path()).empty()) << "a dock was started";
+    RemoveTree(turnFile);
+    ExpectOneDockAndWholeFiles(All("live"), {All("gen1"), All("gen2"), All("gen3")}, kTwoProfiles, 1);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileTime.h"
 #include "support/Processes.h"
 #include "support/CaseNames.h"
@@ -502,6 +503,52 @@ TEST(AutomaticBackup, ADockThatCannotBeStartedIsToldInTheBox) {
     EXPECT_EQ(result.ExitCode(), kDockNotStartedExitCode);
     EXPECT_EQ(result.MessageText(), L"Tessarine could not be started. Please start it yourself.");
 }
+
+// Without the folder's turn the run backs up nothing: at log-in the user's
+// dock starts through it, so it starts the dock all the same unless one
+// runs, and its one box says why there is no backup and how the dock is.
+struct NoTurnRunCase {
+    const char* what;
+    Docks docks;
+    int starts;
+    std::wstring dockText;  // what the box says of the dock, after the reason
+};
+
+const NoTurnRunCase kNoTurnRuns[] = {
+    {"no dock runs", {}, 1, L"\nTessarine has been started all the same."},
+    {"the dock runs", {.oursRunning = true}, 0, L""},
+    {"the dock cannot be started", {.startFails = true}, 1,
+     L"\nTessarine could not be started. Please start it yourself."},
+};
+
+class AutomaticRunWithoutTheTurn : public ::testing::TestWithParam<NoTurnRunCase> {};
+
+TEST_P(AutomaticRunWithoutTheTurn, BacksUpNothingAndLeavesADock) {
+    TempDockFolder folder;
+    folder.WriteGenerations({"gen1", "gen2", "gen3"});
+    folder.WriteLiveFiles("live");
+    // A folder where the turn's file should be: the turn cannot be had.
+    const std::wstring turnFile = FolderTurnFile(folder.Dock());
+    MakeFolder(turnFile);
+    const auto before = Snapshot(folder);
+
+    FakeDock dock(GetParam().docks);
+    dock.FailOnClose("the automatic run asked the dock to close");
+    RecordingStatus status;
+    const AutomaticBackupResult result = RunAutomaticBackup(folder.Dock(), dock, status);
+
+    EXPECT_EQ(dock.Starts(), GetParam().starts);
+    EXPECT_EQ(Snapshot(folder), before) << "something was backed up without the turn";
+    EXPECT_EQ(status.lines, Lines{Error(L"Backup not made!")}) << "a box came before the run's own";
+    EXPECT_EQ(result.ExitCode(), kNoTurnExitCode);
+    EXPECT_EQ(result.MessageText(),
+              L"The automatic backup was not made: the Profile Manager could not make sure that no other run of it "
+              L"works on this dock's files at the same time. The file " + Quoted(turnFile) +
+                  L", which keeps the other runs waiting, could not be made: " + SystemErrorText(ERROR_ACCESS_DENIED) +
+                  GetParam().dockText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AutomaticRunWithoutTheTurn, ::testing::ValuesIn(kNoTurnRuns), NamedByWhat());
 
 // The user's own files in the newest generation go along into the new one.
 TEST(AutomaticBackup, UsersFilesInTheNewestGenerationComeAlong) {

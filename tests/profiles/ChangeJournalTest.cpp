@@ -9,11 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/Text.h"
-#include "common/UniqueHandle.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
 #include "profiles/ChangeJournal.h"
@@ -303,17 +301,15 @@ TEST(ChangeJournal, ATurnTakenOverFromAKilledRunSettlesItsChangeFirst) {
     folder.WriteProfile(L"work", "saved");
     const DockFolder dock = folder.Dock();
     folder.WriteProfile(L"gaming", "saved");
-    // A rename of two folders killed after the first had moved: the record
+    // A rename of two folders cut off after the first had moved: the record
     // and that folder under its new name. The run held the turn and never
-    // let go of it.
+    // let go of it: a run that was killed leaves no turn's file, Windows
+    // takes it away; a power cut leaves it on the disk.
     const Change rename{ChangeKind::Moves,
                         {{dock.Profiles(), L"work", L"job"}, {dock.Profiles(), L"gaming", L"games"}}};
     WriteFileBytes(dock.Written() + std::wstring(kChangeRecordPrefix) + L"0000000000000001", ChangeRecordText(rename));
     ASSERT_TRUE(::MoveFileW(dock.Profile(L"work").c_str(), dock.Profile(L"job").c_str()));
-    std::thread([&] {
-        const UniqueHandle lock(::CreateMutexW(nullptr, FALSE, FolderLockName(dock.Program()).c_str()));
-        ASSERT_EQ(::WaitForSingleObject(lock.get(), 0), WAIT_OBJECT_0);
-    }).join();
+    WriteFileBytes(FolderTurnFile(dock), "");
 
     RecordingStatus status;
     Names seen;

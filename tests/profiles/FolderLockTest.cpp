@@ -1,8 +1,9 @@
-// The dock folder's lock: one name for every spelling of one folder and two
-// for two folders, and the turn it gives: held by one run, waited for by
-// the next, taken over from a run that was killed, not shared between two
-// folders; message boxes come only after the turn; the start's clearing of
-// leftovers keeps away from another run's copies.
+// The dock folder's lock: one turn for every spelling of one folder and two
+// for two folders, held by one run, waited for by the next, taken over where
+// a power cut left its file, not shared between two folders, and no turn at
+// all where its file cannot be made; message boxes come only after the
+// turn; the start's clearing of leftovers keeps away from another run's
+// copies.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -79,30 +80,36 @@ const SpellingCase kSpellings[] = {
     {"by its short name", [](const std::wstring& p) { return ShortForm(p); }},
 };
 
-class OneFolderOneName : public testing::TestWithParam<SpellingCase> {};
+// A turn taken through one spelling of the folder makes every other
+// spelling wait.
+class OneFolderOneTurn : public testing::TestWithParam<SpellingCase> {};
 
-TEST_P(OneFolderOneName, GivesTheSameLockName) {
+TEST_P(OneFolderOneTurn, IsKeptFromEverySpelling) {
     const LongNamedFolder folder;
     const std::wstring other = GetParam().spell(folder.path);
     ASSERT_NE(other, folder.path);
-    EXPECT_EQ(FolderLockName(other), FolderLockName(folder.path)) << Utf8FromWide(other);
+    const FolderTurn held(folder.path);
+    ASSERT_TRUE(held);
+    const FolderTurn second(other, 0);
+    EXPECT_FALSE(second) << Utf8FromWide(other);
+    EXPECT_TRUE(second.Refused() && second.Refused()->keptByAnother) << Utf8FromWide(other);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OneFolderOneName, testing::ValuesIn(kSpellings), NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Table, OneFolderOneTurn, testing::ValuesIn(kSpellings), NamedByWhat());
 
-TEST(FolderLockName, TwoFoldersGiveTwoNames) {
+TEST(FolderTurn, TwoFoldersNeverWaitForEachOther) {
     const LongNamedFolder folder;
     const std::wstring parent = folder.parent.Path();
-    MakeFolder(parent + L"Tessarine Dock Folder2\\");
-    const std::wstring name = FolderLockName(folder.path);
-    EXPECT_TRUE(name.starts_with(L"Local\\")) << "not in the user's session";
+    const FolderTurn held(folder.path);
+    ASSERT_TRUE(held);
     for (const std::wstring& other : {parent, parent + L"Tessarine Dock Folder2\\", parent + L"Tessarine Dock\\",
-                                      folder.path + L"profiles\\"})
-        EXPECT_NE(FolderLockName(other), name) << Utf8FromWide(other);
+                                      folder.path + L"profiles\\"}) {
+        MakeFolder(other);
+        EXPECT_TRUE(FolderTurn(other, 0)) << Utf8FromWide(other);
+    }
 }
 
-// Runs work on a thread of its own, as another run of the program would:
-// a turn is one thread's, and a thread may take its own turn again.
+// Runs work on a thread of its own, as another run of the program would.
 void OnAnotherThread(const std::function<void()>& work) { std::thread(work).join(); }
 
 TEST(FolderTurn, IsWaitedForWhileHeldAndTakenOnceGiven) {
@@ -134,15 +141,79 @@ TEST(FolderTurn, IsWaitedForWhileHeldAndTakenOnceGiven) {
     EXPECT_TRUE(second) << "the turn was not given back";
 }
 
-TEST(FolderTurn, LeftByARunThatEndedWithItIsTakenOver) {
+// A power cut can leave the turn's file on the disk, where nobody holds it:
+// the next run takes the turn at once, and the file goes with the turn.
+TEST(FolderTurn, AFileLeftByAPowerCutIsTakenOver) {
     const TempDockFolder folder;
-    // A thread that ends while it holds the turn leaves it abandoned, as a
-    // run that was killed does.
-    std::optional<FolderTurn> left;
-    OnAnotherThread([&] { left.emplace(folder.Path()); });
-    ASSERT_TRUE(left && *left);
-    EXPECT_TRUE(FolderTurn(folder.Path(), 2000)) << "an abandoned turn was not taken over";
+    const std::wstring file = FolderTurnFile(folder.Dock());
+    WriteFileBytes(file, "");
+    const ULONGLONG start = ::GetTickCount64();
+    {
+        const FolderTurn turn(folder.Path(), 2000);
+        EXPECT_TRUE(turn) << "a turn's file that nobody held was waited for";
+        EXPECT_LT(::GetTickCount64() - start, 1000u);
+    }
+    EXPECT_FALSE(FileExists(file)) << "the turn's file stayed after the turn";
 }
+
+// Where the turn's file cannot be made, no waiting mends it: there is no
+// turn, at once, and what runs in the turn does not run but says why. A run
+// that went on without the turn would work beside another, and start a dock
+// of its own.
+struct NoTurnCase {
+    const char* what;
+    // Readies the folder and gives the program folder to take the turn of.
+    std::function<std::wstring(const TempDockFolder&)> arrange;
+    DWORD error;
+};
+
+const NoTurnCase kNoTurnCases[] = {
+    {"a folder of its name",
+     [](const TempDockFolder& f) {
+         MakeFolder(FolderTurnFile(f.Dock()));
+         return f.Path();
+     },
+     ERROR_ACCESS_DENIED},
+    {"a dock folder that is gone", [](const TempDockFolder& f) { return f.Path() + L"gone\\"; }, ERROR_PATH_NOT_FOUND},
+};
+
+class NoTurnAtAll : public testing::TestWithParam<NoTurnCase> {};
+
+TEST_P(NoTurnAtAll, IsToldAtOnceAndNothingRuns) {
+    const TempDockFolder folder;
+    const DockFolder dock(GetParam().arrange(folder));
+    const std::wstring file = FolderTurnFile(dock);
+    std::optional<NoTurn> refused;
+    {
+        const ULONGLONG start = ::GetTickCount64();
+        const FolderTurn turn(dock, 3000);
+        EXPECT_LT(::GetTickCount64() - start, 1500u) << "it waited for what no waiting mends";
+        EXPECT_FALSE(turn) << "a run went on without the turn";
+        refused = turn.Refused();
+    }
+    EXPECT_EQ(refused, std::optional<NoTurn>(NoTurn{false, GetParam().error, file}));
+
+    RecordingStatus status;
+    bool operationRan = false;
+    EXPECT_FALSE(RunInFolderTurn(dock, status, [&](StatusSink&) { operationRan = true; }));
+    EXPECT_FALSE(operationRan);
+    ASSERT_EQ(status.lines.size(), 2u);
+    EXPECT_EQ(status.lines[0],
+              Error(L"Could not make sure that no other run works on the dock's files! Nothing done."));
+    EXPECT_EQ(status.lines[1].kind, StatusLine::Kind::Message);
+    const std::wstring box = status.lines[1].text;
+    EXPECT_TRUE(box.starts_with(L"Nothing was changed: the Profile Manager could not make sure that no other run of "
+                                L"it works on this dock's files at the same time. The file " + Quoted(file)))
+        << Utf8FromWide(box);
+    EXPECT_TRUE(box.ends_with(SystemErrorText(GetParam().error))) << Utf8FromWide(box);
+
+    // The try that tells nothing gives the same reason, and runs nothing.
+    EXPECT_EQ(TryInFolderTurn(dock, status, [&](StatusSink&) { operationRan = true; }), refused);
+    EXPECT_FALSE(operationRan);
+    EXPECT_EQ(status.lines.size(), 2u) << "the untold try said something";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoTurnAtAll, testing::ValuesIn(kNoTurnCases), NamedByWhat());
 
 // Holds the folder's turn on a thread of its own, as another run at work
 // does, until it is destroyed.
@@ -208,6 +279,7 @@ TEST(RunInFolderTurn, WhenAnotherRunKeepsTheFolderRunsNothingAndSaysSo) {
     EXPECT_FALSE(ran);
     EXPECT_FALSE(operationRan);
     EXPECT_GE(waited, kFolderTurnWaitMs - 100) << "it gave up before the wait was over";
+    EXPECT_LT(waited, kFolderTurnWaitMs + 2000) << "it waited on after the wait was over";
     EXPECT_EQ(status.lines, (Lines{Error(kBusyLine), Message(kBusyMessage)}));
 }
 
@@ -232,22 +304,22 @@ TEST(RemoveLeftoverCopies, LeavesAnotherRunsCopiesAndDoesNotWait) {
     EXPECT_FALSE(FileExists(staged)) << "a crash's copy stayed once the folder was free";
 }
 
-// An elevated run makes its objects for the administrators alone, at high
-// integrity, unless told otherwise: the lock says who may open it, the user
-// (whose elevated and normal runs share the account) and the system, and
-// carries the integrity level a normal run has.
+// An elevated run makes its files for the administrators alone where the
+// folder hands nothing down, unless told otherwise: the turn's file says who
+// may open it, the user (whose elevated and normal runs share the account)
+// and the system, and carries the integrity level a normal run has.
 TEST(FolderTurn, LetsTheUsersElevatedAndNormalRunsShareTheLock) {
     const TempDockFolder folder;
     const FolderTurn turn(folder.Path());
     ASSERT_TRUE(turn);
-    const UniqueHandle mutex(::OpenMutexW(READ_CONTROL, FALSE, FolderLockName(folder.Path()).c_str()));
-    ASSERT_TRUE(mutex) << "the lock has no name in the session";
+    const std::wstring file = FolderTurnFile(folder.Dock());
 
     constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
     DWORD size = 0;
-    ::GetKernelObjectSecurity(mutex.get(), kWhat, nullptr, 0, &size);
+    ::GetFileSecurityW(file.c_str(), kWhat, nullptr, 0, &size);
     std::vector<std::uint8_t> descriptor(size);
-    ASSERT_TRUE(size && ::GetKernelObjectSecurity(mutex.get(), kWhat, descriptor.data(), size, &size));
+    ASSERT_TRUE(size && ::GetFileSecurityW(file.c_str(), kWhat, descriptor.data(), size, &size))
+        << "the turn's file is not there while the turn is held";
     wchar_t* text = nullptr;
     ASSERT_TRUE(::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1, kWhat,
                                                                        &text, nullptr));
