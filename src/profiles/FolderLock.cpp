@@ -188,11 +188,11 @@ private:
 }  // namespace
 
 std::optional<NoTurn> TryInFolderTurn(const DockFolder& dock, StatusSink& status,
-                                      const std::function<void(StatusSink&)>& operation) {
+                                      const std::function<void(StatusSink&)>& operation, DWORD waitMs) {
     HeldMessages held(status);
     {
         SettledLines settled(status);
-        FolderTurn turn(dock, settled);
+        FolderTurn turn(dock, settled, waitMs);
         if (const std::wstring text = settled.Text(); !text.empty()) held.ShowMessage(text);
         if (!turn) return turn.Refused();
         try {
@@ -207,8 +207,9 @@ std::optional<NoTurn> TryInFolderTurn(const DockFolder& dock, StatusSink& status
     return std::nullopt;
 }
 
-bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation) {
-    const std::optional<NoTurn> noTurn = TryInFolderTurn(dock, status, operation);
+bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation,
+                     DWORD waitMs) {
+    const std::optional<NoTurn> noTurn = TryInFolderTurn(dock, status, operation, waitMs);
     if (noTurn) ReportNoTurn(status, *noTurn);
     return !noTurn;
 }

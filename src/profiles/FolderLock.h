@@ -101,13 +101,15 @@ void ReportNoTurn(StatusSink& status, const NoTurn& noTurn);
 // Runs operation in the folder's turn. Its status lines go on to status at
 // once; its message boxes are shown only when the turn is over, so that no
 // other run waits for the user to read them. When the turn does not come,
-// nothing runs and why is given back, untold.
+// nothing runs and why is given back, untold. waitMs as for FolderTurn.
 std::optional<NoTurn> TryInFolderTurn(const DockFolder& dock, StatusSink& status,
-                                      const std::function<void(StatusSink&)>& operation);
+                                      const std::function<void(StatusSink&)>& operation,
+                                      DWORD waitMs = kFolderTurnWaitMs);
 
 // The same, telling why when the turn does not come (ReportNoTurn). True
 // when it ran.
-bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation);
+bool RunInFolderTurn(const DockFolder& dock, StatusSink& status, const std::function<void(StatusSink&)>& operation,
+                     DWORD waitMs = kFolderTurnWaitMs);
 
 // The same for an operation the user started in the window, who waits for
 // it: its own message boxes (a run-time error, the shell's) may come up

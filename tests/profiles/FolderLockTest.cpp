@@ -266,20 +266,24 @@ TEST(RunInFolderTurn, ShowsTheOperationsMessagesOnlyWhenTheTurnIsOver) {
     EXPECT_EQ(status.freeAtEachBox, std::vector<bool>{true}) << "a box was shown while the folder was held";
 }
 
+// The whole wait of 30 seconds is the real program's to show
+// (TakingTurns.WhenAnotherRunKeepsTheFolderNothingIsChanged); here a short
+// one stands for it.
 TEST(RunInFolderTurn, WhenAnotherRunKeepsTheFolderRunsNothingAndSaysSo) {
+    constexpr DWORD kWaitMs = 1500;
     const TempDockFolder folder;
     std::optional<OtherRunAtWork> other(std::in_place, folder.Path());
     RecordingStatus status;
     bool operationRan = false;
     const ULONGLONG start = ::GetTickCount64();
-    const bool ran = RunInFolderTurn(folder.Dock(), status, [&](StatusSink&) { operationRan = true; });
+    const bool ran = RunInFolderTurn(folder.Dock(), status, [&](StatusSink&) { operationRan = true; }, kWaitMs);
     const ULONGLONG waited = ::GetTickCount64() - start;
     other.reset();
 
     EXPECT_FALSE(ran);
     EXPECT_FALSE(operationRan);
-    EXPECT_GE(waited, kFolderTurnWaitMs - 100) << "it gave up before the wait was over";
-    EXPECT_LT(waited, kFolderTurnWaitMs + 2000) << "it waited on after the wait was over";
+    EXPECT_GE(waited, kWaitMs - 100) << "it gave up before the wait was over";
+    EXPECT_LT(waited, kWaitMs + 2000) << "it waited on after the wait was over";
     EXPECT_EQ(status.lines, (Lines{Error(kBusyLine), Message(kBusyMessage)}));
 }
 
