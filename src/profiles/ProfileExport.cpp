@@ -11,9 +11,12 @@
 #include "common/Shell.h"
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
+#include "profiles/CollectingStatus.h"
 #include "profiles/Disk.h"
 #include "profiles/DockFilePaths.h"
+#include "profiles/FolderLock.h"
 #include "profiles/ProfileList.h"
+#include "profiles/ProfileName.h"
 
 namespace {
 constexpr std::array<std::wstring_view, 6> kPictureExtensions = {L".png", L".ico", L".bmp", L".jpg", L".jpeg", L".gif"};
@@ -171,4 +174,48 @@ bool ExportProfile(const DockFolder& dock, std::wstring_view name, const std::ws
                             (missing == 1 ? L" picture it names was not found on this PC and is not in the archive."
                                           : L" pictures it names were not found on this PC and are not in the archive."));
     return true;
+}
+
+ExportResult ExportToFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file, bool understood,
+                          StatusSink& status) {
+    constexpr wchar_t kNothingWritten[] = L" Nothing was written.";
+    if (!understood || file.empty()) {
+        status.ShowMessage(L"The command was not understood: /export takes a profile's name and a file, and "
+                           L"nothing after them." + std::wstring(kNothingWritten));
+        return ExportResult::NotUnderstood;
+    }
+    // The name comes from a command line: it must mean one folder directly
+    // under "profiles" and nothing outside it.
+    if (!IsProfileFolderName(name)) {
+        status.ShowMessage(NotAProfileNameText(name) + kNothingWritten);
+        return ExportResult::NotUnderstood;
+    }
+    std::wstring archive(32768, L'\0');
+    const DWORD length = ::GetFullPathNameW(std::wstring(file).c_str(), static_cast<DWORD>(archive.size()),
+                                            archive.data(), nullptr);
+    if (length == 0 || length >= archive.size()) {
+        status.ShowMessage(Quoted(file) + L" is no file's path." + kNothingWritten);
+        return ExportResult::NotUnderstood;
+    }
+    archive.resize(length);
+
+    // Busy or no turn: the turn's own box says so.
+    auto result = ExportResult::FolderBusy;
+    RunInFolderTurn(dock, status, [&](StatusSink& inTurn) {
+        if (!IsListedProfile(dock, name)) {
+            inTurn.ShowMessage(NoSuchProfileText(name) + kNothingWritten);
+            result = ExportResult::NoSuchProfile;
+            return;
+        }
+        CollectingStatus collected(inTurn);
+        if (ExportProfile(dock, name, archive, PlacesOfThisPc(dock), collected)) {
+            result = ExportResult::Exported;
+            return;
+        }
+        std::wstring text;
+        for (const std::wstring& failure : collected.failures) text += (text.empty() ? L"" : L"\n") + failure;
+        inTurn.ShowMessage(text);
+        result = ExportResult::NotWritten;
+    });
+    return result;
 }

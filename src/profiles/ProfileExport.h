@@ -30,3 +30,20 @@ bool IsPictureFile(std::wstring_view path);
 // found; a red line why, when not. True when written.
 bool ExportProfile(const DockFolder& dock, std::wstring_view name, const std::wstring& archive, const Places& places,
                    StatusSink& status);
+
+// The program's exit codes after "/export NAME FILE". Scripts test them: the
+// first ones mean what they mean after a switch (ProfileSwitch.h).
+enum class ExportResult : int {
+    Exported = 0,
+    UnexpectedError = 1,  // a run-time error stopped it; the message box says which
+    NotUnderstood = 2,    // the name can be no profile's, the file is empty, or something follows it
+    NoSuchProfile = 3,
+    FolderBusy = 7,       // no turn with the dock's files (FolderLock.h); nothing written
+    NotWritten = 12,      // the archive could not be written; a file already there is as it was
+};
+
+// "/export NAME FILE": the profile into the archive at file, a path taken
+// from the working folder when it is not full, in the dock folder's turn.
+// Nothing is said when it was written; a failure in one message box.
+ExportResult ExportToFile(const DockFolder& dock, std::wstring_view name, std::wstring_view file, bool understood,
+                          StatusSink& status);

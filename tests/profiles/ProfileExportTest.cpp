@@ -110,6 +110,49 @@ TEST_F(Export, ReplacesAnArchiveOnlyWholeAndSaysWhyItCouldNot) {
     EXPECT_EQ(ArchiveContents(archive).count(L"profile/Settings.xml"), 1u) << "a failed export touched the archive";
 }
 
+struct CommandCase {
+    const char* what;
+    const wchar_t* name;
+    const wchar_t* file;  // from the working folder, the dock's
+    bool understood;
+    ExportResult result;
+    const wchar_t* box;   // its start; null: no box
+};
+
+TEST_F(Export, FromTheCommandLineEndsWithACodeAndOneBoxWhenNotWritten) {
+    wchar_t working[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, working);
+    ::SetCurrentDirectoryW(folder_.Path().c_str());
+    for (const CommandCase& c : {
+             CommandCase{"written, by a path from the working folder", L"work", L"out\\..\\work.zip", true,
+                         ExportResult::Exported, nullptr},
+             CommandCase{"something after the file", L"work", L"x.zip", false, ExportResult::NotUnderstood,
+                         L"The command was not understood"},
+             CommandCase{"no file", L"work", L"", true, ExportResult::NotUnderstood, L"The command was not understood"},
+             CommandCase{"a name that climbs out", L"..\\work", L"x.zip", true, ExportResult::NotUnderstood,
+                         L"\"..\\work\" is not a profile name"},
+             CommandCase{"no such profile", L"home", L"x.zip", true, ExportResult::NoSuchProfile,
+                         L"There is no profile \"home\". Nothing was written."},
+             CommandCase{"a folder that does not exist", L"work", L"no folder\\x.zip", true, ExportResult::NotWritten,
+                         L"Export of \"work\" failed: "},
+         }) {
+        RecordingStatus status;
+        EXPECT_EQ(ExportToFile(folder_.Dock(), c.name, c.file, c.understood, status), c.result) << c.what;
+        std::vector<std::wstring> boxes;
+        for (const StatusLine& line : status.lines)
+            if (line.kind == StatusLine::Kind::Message) boxes.push_back(line.text);
+        if (!c.box) {
+            EXPECT_EQ(boxes, std::vector<std::wstring>{}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_TRUE(boxes[0].starts_with(c.box)) << c.what << ": " << testing::PrintToString(boxes[0]);
+    }
+    ::SetCurrentDirectoryW(working);
+    EXPECT_EQ(ArchiveContents(folder_.Path() + L"work.zip").count(L"profile/Settings.xml"), 1u);
+    EXPECT_FALSE(FileExists(folder_.Path() + L"x.zip"));
+}
+
 TEST(Manifest, ReadsBackWhatItWroteAndNothingElse) {
     const ExportManifest written{1, L"2.3", L"2026-12-18T12:00:00Z", L"work = home",
                                  {{PlaceKind::UserProfile, L"C:\\Users\\alice"}, {PlaceKind::Documents, L"D:\\Docs"}},
