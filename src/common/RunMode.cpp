@@ -17,3 +17,8 @@ std::optional<RestoreCommand> RestoreCommandOf(const std::vector<std::wstring>& 
         command.scopeIndex = 1;
     return command;
 }
+
+std::optional<ExportCommand> ExportCommandOf(const std::vector<std::wstring>& arguments) {
+    if (FirstArgument(arguments) != L"/export" || arguments.size() < 4) return std::nullopt;
+    return ExportCommand{arguments[2], arguments[3], arguments.size() == 4};
+}

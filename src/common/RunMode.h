@@ -26,3 +26,17 @@ struct RestoreCommand {
 // like "/auto") and a name follows it; nothing otherwise, so that "/restore"
 // alone opens the window as any other first argument does.
 std::optional<RestoreCommand> RestoreCommandOf(const std::vector<std::wstring>& arguments);
+
+// "/export NAME FILE": put a profile into one archive without a window.
+struct ExportCommand {
+    std::wstring name;
+    std::wstring file;
+    // False when anything follows FILE, which is refused like a bad name.
+    bool understood = true;
+    bool operator==(const ExportCommand&) const = default;
+};
+
+// The command when the first argument is exactly "/export" and a name and a
+// file follow it; nothing otherwise, so that too few arguments open the
+// window as any other first argument does.
+std::optional<ExportCommand> ExportCommandOf(const std::vector<std::wstring>& arguments);

@@ -131,6 +131,12 @@ std::wstring DockFolder::SavedFile(std::wstring_view name, std::wstring_view fil
            std::wstring(file);
 }
 
+std::wstring DockFolder::SavedProfile(std::wstring_view name) const {
+    const std::wstring saved = LiteralPath(Profile(name));
+    if (perUser_.empty() || Exists(saved)) return saved;
+    return LiteralPath(program_ + std::wstring(kProfilesFolderName) + L'\\' + std::wstring(name));
+}
+
 std::wstring DockFolder::DockExecutable() const {
     return program_ + std::wstring(kDockExecutableName);
 }

@@ -80,6 +80,9 @@ public:
     // else the program folder's; by its literal path, since a listed name
     // may be one that Windows would change in a plain path ("work.").
     std::wstring SavedFile(std::wstring_view name, std::wstring_view file) const;
+    // The folder of a saved profile as a whole, by its literal path: the
+    // per-user copy's where it is there, else the program folder's.
+    std::wstring SavedProfile(std::wstring_view name) const;
     // {program folder}Tessarine.exe
     std::wstring DockExecutable() const;
 

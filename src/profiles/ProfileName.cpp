@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/FileNames.h"
+#include "common/Text.h"
 #include "profiles/Disk.h"
 
 namespace {
@@ -93,3 +94,9 @@ bool IsWorkingFolderName(std::wstring_view name) {
         if (SameFileName(name, ours)) return true;
     return BackupFolderOwner(name).has_value() || IsNameInBetween(name) || IsDeletingFolderName(name);
 }
+
+std::wstring NotAProfileNameText(std::wstring_view name) {
+    return QuotedName(name) + L" is not a profile name: a profile is one folder in \"profiles\".";
+}
+
+std::wstring NoSuchProfileText(std::wstring_view name) { return L"There is no profile " + QuotedName(name) + L"."; }

@@ -56,3 +56,8 @@ bool IsWorkingFolderName(std::wstring_view name);
 // can reach: none of the run's own folder names, nothing too long for the
 // profile's paths and their temporary copies.
 bool IsValidProfileName(const DockFolder& dock, std::wstring_view name);
+
+// The words of a run without a window for a name from its command line
+// that can be no profile's, and for one the list does not show.
+std::wstring NotAProfileNameText(std::wstring_view name);
+std::wstring NoSuchProfileText(std::wstring_view name);

@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "profiles/AutoBackup.h"
 #include "profiles/BeforeSwitch.h"
+#include "profiles/CollectingStatus.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
 #include "profiles/KeptRestore.h"
@@ -17,25 +18,6 @@ static_assert(static_cast<int>(SwitchResult::DockNotStarted) == kDockNotStartedE
               "a dock that could not be started ends every windowless run with one code");
 
 namespace {
-// Writes the lines on as usual and keeps the red ones and any message, so
-// that everything that went wrong is told in the switch's one message box.
-class CollectingStatus : public StatusSink {
-public:
-    explicit CollectingStatus(StatusSink& next) : next_(next) {}
-    void StatusError(std::wstring_view message) override {
-        next_.StatusError(message);
-        failures.emplace_back(message);
-    }
-    void StatusSuccess(std::wstring_view message) override { next_.StatusSuccess(message); }
-    void StatusNotice(std::wstring_view message) override { next_.StatusNotice(message); }
-    void ShowMessage(std::wstring_view text) override { failures.emplace_back(text); }
-
-    std::vector<std::wstring> failures;
-
-private:
-    StatusSink& next_;
-};
-
 // "A", "A or B", "A, B or C".
 std::wstring ListedWithOr(const std::vector<std::wstring_view>& items) {
     std::wstring text;
@@ -86,8 +68,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         // The name comes from a command line, not from the list: it must
         // mean one folder directly under "profiles" and nothing outside it.
         if (!IsProfileFolderName(name)) {
-            status.ShowMessage(QuotedName(name) + L" is not a profile name: a profile is one folder in \"profiles\"." +
-                               kNothingChanged);
+            status.ShowMessage(NotAProfileNameText(name) + kNothingChanged);
             return SwitchResult::NotUnderstood;
         }
         // A keep cut off between its renames may have left the earlier
@@ -96,7 +77,7 @@ SwitchResult SwitchInTurn(const DockFolder& dock, std::wstring_view name, std::o
         ClearKeepLeftovers(dock);
         ClearCutOffWork(dock);
         if (!IsListedProfile(dock, name)) {
-            status.ShowMessage(L"There is no profile " + QuotedName(name) + L"." + kNothingChanged);
+            status.ShowMessage(NoSuchProfileText(name) + kNothingChanged);
             return SwitchResult::NoSuchProfile;
         }
         if (const auto missing = MissingFiles(dock, name, *scope); !missing.empty()) {

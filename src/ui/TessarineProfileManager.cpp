@@ -13,6 +13,7 @@
 #include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
 #include "profiles/KeptRestore.h"
+#include "profiles/ProfileExport.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "profiles/ProfileTime.h"
@@ -137,6 +138,12 @@ void TformManager::FormCreate() {
             if (command->scopeIndex) scope = RestoreScopeOfIndex(*command->scopeIndex);
             result = SwitchToProfile(dock_, command->name, scope, systemDock_, *this);
         });
+        app.Terminate(static_cast<int>(result));
+        return;
+    }
+    if (const auto command = ExportCommandOf(app.Arguments())) {
+        auto result = ExportResult::UnexpectedError;
+        GuardHandler([&] { result = ExportToFile(dock_, command->name, command->file, command->understood, *this); });
         app.Terminate(static_cast<int>(result));
         return;
     }

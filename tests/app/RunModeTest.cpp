@@ -83,6 +83,31 @@ TEST_P(RestoreCommandRule, ReadsTheNameAndTheScopeIndex) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RestoreCommandRule, testing::ValuesIn(kRestoreCases), NamedByWhat());
 
+struct ExportCase {
+    const char* what;
+    const wchar_t* commandLine;
+    std::optional<ExportCommand> expected;
+};
+
+const ExportCase kExportCases[] = {
+    {"a name and a file", L"p.exe /export work work.zip", ExportCommand{L"work", L"work.zip", true}},
+    {"quoted, with blanks", L"p.exe /export \"Work laptop\" \"C:\\My zips\\w.zip\"",
+     ExportCommand{L"Work laptop", L"C:\\My zips\\w.zip", true}},
+    {"a third argument", L"p.exe /export work w.zip /items", ExportCommand{L"work", L"w.zip", false}},
+    {"an empty pair is skipped", L"p.exe /export \"\" work w.zip", ExportCommand{L"work", L"w.zip", true}},
+    {"no file: the window", L"p.exe /export work", std::nullopt},
+    {"upper case: the window", L"p.exe /Export work w.zip", std::nullopt},
+    {"second argument: the window", L"p.exe work /export work w.zip", std::nullopt},
+};
+
+class ExportCommandRule : public testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportCommandRule, ReadsTheNameAndTheFile) {
+    EXPECT_EQ(ExportCommandOf(SplitArguments(GetParam().commandLine)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ExportCommandRule, testing::ValuesIn(kExportCases), NamedByWhat());
+
 TEST(SplitArguments, QuotesGroupAndVanishEmptyPairsAreSkipped) {
     const std::vector<std::wstring> expected = {L"C:\\a b\\p.exe", L"one", L"two three", L"four"};
     EXPECT_EQ(SplitArguments(L"  \"C:\\a b\\p.exe\" one \"\" \"two three\"\x01\x1f four  "), expected);
