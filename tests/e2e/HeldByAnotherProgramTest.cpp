@@ -168,8 +168,11 @@ TEST_F(HeldFileScene, TheWindowsBackupKeepsAndTheDeleteSendsAProfileWithAFileHel
         ASSERT_NE(dialog, nullptr) << "the name dialog did not open";
         ::SendMessageW(::GetDlgItem(dialog, TForm1::idEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"work"));
         ManagerDriver::Click(::GetDlgItem(dialog, TForm1::idButton1));
-        ASSERT_TRUE(WaitUntil([&] { return manager.StatusLinesSince(linesAtStart).size() >= 4; }))
-            << "the backup did not end";
+        // The list is read again once the backup has ended.
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<std::wstring> lines = manager.StatusLinesSince(linesAtStart);
+            return !lines.empty() && lines.back().ends_with(L" Backups loaded.");
+        })) << "the backup did not end";
     }
     EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
               (std::vector<std::wstring>{
