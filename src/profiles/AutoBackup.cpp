@@ -150,13 +150,14 @@ void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row) {
 
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
                       const std::function<bool(const std::wstring& folder)>& fill, StatusSink& status,
-                      KeepFailures* failures) {
+                      KeepFailures* failures, ChangeOutcome* outcome) {
     const Generations folders(dock, row);
     // An earlier change that could not be settled yet still names these
     // folders: a renewal on top of it would mix two of them.
     if (AnyChangePending(dock)) {
         if (failures) failures->Add({KeepFailure::Step::EarlierChangePending, ProfilesFolder(dock), ERROR_SUCCESS});
         status.StatusError(L"An earlier change of the automatic backups could not be finished yet.");
+        if (outcome) *outcome = ChangeOutcome::Undone;
         return false;
     }
     CleanUpAfterEarlierRun(folders);
@@ -198,7 +199,9 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
         else
             failures->Add({KeepFailure::Step::NothingWritten, WithoutSeparator(refusal.folder), refusal.error});
     };
-    return RunChange(dock, renewal, status, prepare, refused) == ChangeOutcome::Done;
+    const ChangeOutcome ended = RunChange(dock, renewal, status, prepare, refused);
+    if (outcome) *outcome = ended;
+    return ended == ChangeOutcome::Done;
 }
 
 namespace {

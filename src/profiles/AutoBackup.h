@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dock/DockControl.h"
+#include "profiles/ChangeJournal.h"
 #include "profiles/DockFolder.h"
 #include "profiles/FolderLock.h"
 #include "profiles/KeepFailure.h"
@@ -110,7 +111,8 @@ void ClearRenewalLeftovers(const DockFolder& dock, const GenerationRow& row);
 // one, by renames, and the staging folder becomes the first. True when the
 // new generation is in place; otherwise every generation is as it was and no
 // working folder stays. The profiles folder must exist. What fails besides
-// fill's own copies is noted in failures, where the caller gives them.
+// fill's own copies is noted in failures, where the caller gives them, and
+// how the change ended in outcome (Pending: the next turn settles it).
 bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
                       const std::function<bool(const std::wstring& folder)>& fill, StatusSink& status,
-                      KeepFailures* failures = nullptr);
+                      KeepFailures* failures = nullptr, ChangeOutcome* outcome = nullptr);

@@ -238,6 +238,12 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsReadOnlyFile(const std::wstring& path) {
+    const DWORD attributes = Calls().getAttributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void SetHidden(const std::wstring& path, bool hidden) {
     const DWORD attributes = Calls().getAttributes(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;

@@ -114,6 +114,10 @@ void CreateFolder(const std::wstring& path);
 // Whether a folder (not a file) stands at path.
 bool IsFolder(const std::wstring& path);
 
+// Whether a file stands at path that the user made read-only: a plain file
+// copy refuses to replace it, and so does every operation of ours.
+bool IsReadOnlyFile(const std::wstring& path);
+
 // Sets or clears the hidden attribute, which keeps a folder out of the list.
 void SetHidden(const std::wstring& path, bool hidden);
 

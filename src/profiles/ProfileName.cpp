@@ -90,7 +90,7 @@ std::optional<unsigned long> BackupFolderOwner(std::wstring_view name) {
 
 bool IsWorkingFolderName(std::wstring_view name) {
     for (auto ours : {kStagingFolderName, kTrashFolderName, kCopyFolderName, kKeepStagingFolderName,
-                      kKeepTrashFolderName})
+                      kKeepTrashFolderName, kBackupTrashFolderName})
         if (SameFileName(name, ours)) return true;
     return BackupFolderOwner(name).has_value() || IsNameInBetween(name) || IsDeletingFolderName(name);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Which names a profile may have. The program keeps working folders of its
-// own under "profiles", which are never a profile: a backup to a new name
-// fills a folder of its own before it takes the profile's name, and the
+// own under "profiles", which are never a profile: a backup fills a folder
+// of its own before it takes the profile's name (over an existing profile,
+// whose earlier files make way into a trash folder of the backup), and the
 // automatic run writes its new generation into a staging folder, copies a
 // generation into a copy folder and moves the oldest one aside into a trash
 // folder, and a switch keeps the live files the same way in folders of its
@@ -35,9 +36,10 @@ inline constexpr std::wstring_view kTrashFolderName = L"~autobackup-old";
 inline constexpr std::wstring_view kCopyFolderName = L"~autobackup-copy";
 inline constexpr std::wstring_view kKeepStagingFolderName = L"~before-switch-new";
 inline constexpr std::wstring_view kKeepTrashFolderName = L"~before-switch-old";
+inline constexpr std::wstring_view kBackupTrashFolderName = L"~backup-old";
 
-// The folder a backup to a new name fills, named after the process that
-// fills it: "~backup-new-" and its id in decimal.
+// The folder a backup fills, named after the process that fills it:
+// "~backup-new-" and its id in decimal.
 std::wstring BackupFolderName(unsigned long processId);
 // The id of the process that fills a backup's folder of this name, or
 // nothing when name is no such folder.

@@ -8,7 +8,6 @@
 
 #include "common/FileNames.h"
 #include "common/Text.h"
-#include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
 #include "profiles/KeepFailure.h"
@@ -30,26 +29,39 @@ namespace {
 void TellWritingRefused(std::wstring_view folder, StatusSink& status) { status.StatusError(WritingRefusedText(folder)); }
 }  // namespace
 
-bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
-                       MissingLiveFile missing, KeepFailures* failures) {
-    bool allCopied = true;
-    bool writingRefused = false;
+std::wstring BackupOfFileFailedText(std::wstring_view file) { return L"Backup of " + std::wstring(file) + L" failed!"; }
+
+LiveFilesCopy CopyEachLiveFile(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                               KeepFailures* failures,
+                               const std::function<bool(std::wstring_view file)>& leftOut) {
+    LiveFilesCopy copied;
     for (auto file : kProfileFileSet) {
         const std::wstring live = dock.LiveFile(file);
         // Only a file that is not there is left out: one whose look was
         // refused is copied, or fails as a copy.
-        if (missing == MissingLiveFile::LeftOut && PresenceOf(live) == Presence::Absent) continue;
+        if (leftOut && PresenceOf(live) == Presence::Absent) {
+            copied.allCopied = leftOut(file) && copied.allCopied;
+            continue;
+        }
         StagedCopy copy(live, folder + std::wstring(file));
         if (copy.Commit()) continue;
         NoteCopyFailure(failures, KeepFailure::Step::FileNotCopied, live, folder);
-        allCopied = false;
-        writingRefused = writingRefused || copy.WritingRefused();
-        status.StatusError(L"Backup of " + std::wstring(file) + L" failed!");
+        copied.allCopied = false;
+        copied.writingRefused = copied.writingRefused || copy.WritingRefused();
+        status.StatusError(BackupOfFileFailedText(file));
     }
+    return copied;
+}
+
+bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                       MissingLiveFile missing, KeepFailures* failures) {
+    std::function<bool(std::wstring_view)> leftOut;
+    if (missing == MissingLiveFile::LeftOut) leftOut = [](std::wstring_view) { return true; };
+    const LiveFilesCopy copied = CopyEachLiveFile(dock, folder, status, failures, leftOut);
     // Every backup writes below the profiles folder; where Windows refuses
     // it, it refuses that folder's tree as a whole.
-    if (writingRefused) TellWritingRefused(dock.Profiles(), status);
-    return allCopied;
+    if (copied.writingRefused) TellWritingRefused(dock.Profiles(), status);
+    return copied.allCopied;
 }
 
 std::wstring BackupSucceededText(std::wstring_view name) {
@@ -57,43 +69,6 @@ std::wstring BackupSucceededText(std::wstring_view name) {
 }
 
 namespace {
-// A backup folder whose program was cut off: the process that filled it is
-// gone (or its id has come round to us). One that another copy of the
-// program is still filling stays.
-void RemoveAbandonedBackupFolders(const DockFolder& dock) {
-    const DWORD self = ::GetCurrentProcessId();
-    for (const std::wstring& profiles : dock.AllProfiles())
-        ForEachEntry(profiles, [&](const FolderEntry& entry) {
-            const auto owner = BackupFolderOwner(entry.name);
-            if (entry.IsFolder() && owner && (*owner == self || !ProcessRunning(*owner))) {
-                const CleanUpTries cleanUp;
-                RemoveFolderTree(profiles + std::wstring(entry.name));
-            }
-            return true;
-        });
-}
-
-// A new profile is filled in a hidden folder of its own and takes its name
-// by one rename when the copying has ended, so that a backup cut off never
-// leaves half a profile in the list. True when all three files were copied
-// and the profile has its name.
-bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, StatusSink& status) {
-    const std::wstring folder = dock.Profile(BackupFolderName(::GetCurrentProcessId()));
-    CreateFolder(folder);
-    SetHidden(folder, true);
-    const bool allCopied = CopyLiveFilesInto(dock, folder + L'\\', status);
-    // Shown before it is named: cut off in between, the list still leaves
-    // it out by its name, and a profile is never left hidden.
-    SetHidden(folder, false);
-    if (RenameOnDisk(folder, profile)) return allCopied;
-    {
-        const CleanUpTries cleanUp;
-        RemoveFolderTree(folder);
-    }
-    status.StatusError(L"Backup failed!");
-    return false;
-}
-
 std::wstring RestoreFailedText(std::wstring_view file) { return L"Restore of " + std::wstring(file) + L" failed!"; }
 
 // A delete is one change of the journal: every folder that holds the
@@ -124,35 +99,6 @@ std::wstring ProfileFolderToOpen(const DockFolder& dock, std::wstring_view name)
 void OpenProfileFolder(const DockFolder& dock, std::wstring_view name, const FolderOpener& open, StatusSink& status) {
     if (!IsProfileFolderName(name) || !open(ProfileFolderToOpen(dock, name)))
         status.StatusError(L"Could not open the profile's folder!");
-}
-
-void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status) {
-    const HeldFileWaits waits;
-    try {
-        // The name may have been pasted past the dialog's key filter; it must
-        // be one plain folder under "profiles" before anything is created.
-        if (!IsValidProfileName(dock, name)) {
-            status.StatusError(L"Invalid profile name! No Backups done.");
-            return;
-        }
-        // An existing folder is fine; any other failure shows as failed copies.
-        CreateFolder(dock.Profiles());
-        RemoveAbandonedBackupFolders(dock);
-        const std::wstring profile = ListedProfileFolder(dock, name);
-        bool allCopied;
-        if (Exists(profile)) {
-            // Over an existing profile each file is replaced on its own, old
-            // or new, and the user's other files in the folder stay.
-            RemoveTemporaryCopies(profile, kProfileFileSet);
-            allCopied = CopyLiveFilesInto(dock, profile + L'\\', status);
-        } else {
-            allCopied = FillNewProfile(dock, profile, status);
-        }
-        if (allCopied) status.StatusSuccess(BackupSucceededText(name));
-    } catch (...) {
-        ShowRunTimeError(status);
-        status.StatusError(L"Backup failed!");
-    }
 }
 
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status) {

@@ -1,8 +1,9 @@
 #pragma once
-// Backup, restore and delete of one profile. Each reports every step through
-// the status sink and never leaves a half-written file behind: a copy goes to
-// a temporary file in the destination folder first and replaces the
-// destination in one step.
+// Restore and delete of one profile, and the copy of the live files that a
+// backup (ProfileBackup.h) shares with the runs that keep them. Each reports
+// every step through the status sink and never leaves a half-written file
+// behind: a copy goes to a temporary file in the destination folder first
+// and replaces the destination in one step.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,6 @@ using FolderOpener = std::function<bool(const std::wstring& folder)>;
 // when it cannot.
 void OpenProfileFolder(const DockFolder& dock, std::wstring_view name, const FolderOpener& open, StatusSink& status);
 
-// Copies the three live files into the profile name, creating its folder.
-void BackupProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
-
 // Copies the chosen files of the profile name over the live ones. True only
 // when every file of the scope was restored.
 bool RestoreProfile(const DockFolder& dock, std::wstring_view name, RestoreScope scope, StatusSink& status);
@@ -67,8 +65,9 @@ void ClearCutOffWork(const DockFolder& dock);
 // refuses the whole delete; the shell shows no window of its own.
 void DeleteProfile(const DockFolder& dock, std::wstring_view name, StatusSink& status);
 
-// The steps a backup shares with the automatic run, which writes the same
-// files with the same status lines into a hidden folder first.
+// The steps a backup (ProfileBackup.h) shares with the automatic run and the
+// keep in "before-switch", which write the same files with the same status
+// lines into a hidden folder first.
 
 // What a copy of the live files does with one that does not exist.
 enum class MissingLiveFile { Fails, LeftOut };
@@ -79,6 +78,25 @@ enum class MissingLiveFile { Fails, LeftOut };
 // that fails is noted in failures too, where the caller gives them.
 bool CopyLiveFilesInto(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
                        MissingLiveFile missing = MissingLiveFile::Fails, KeepFailures* failures = nullptr);
+
+// How a copy of the live files into a folder went.
+struct LiveFilesCopy {
+    bool allCopied = true;        // every file arrived, or counts as copied
+    bool writingRefused = false;  // Windows refused a new file of ours there
+};
+
+// The copy under CopyLiveFilesInto, for a caller with its own rule for a
+// live file that is not there and its own words for a refused folder: such
+// a file is not copied when leftOut is given, and counts as copied when
+// leftOut says so (it may write its line and carry an earlier copy along);
+// without leftOut it is copied and fails like any other. Writes no line but
+// "Backup of <file> failed!" for each copy that fails.
+LiveFilesCopy CopyEachLiveFile(const DockFolder& dock, const std::wstring& folder, StatusSink& status,
+                               KeepFailures* failures,
+                               const std::function<bool(std::wstring_view file)>& leftOut);
+
+// Backup of <file> failed!
+std::wstring BackupOfFileFailedText(std::wstring_view file);
 
 // Backup "name" succeeded.
 std::wstring BackupSucceededText(std::wstring_view name);

@@ -13,6 +13,7 @@
 #include "profiles/BeforeSwitch.h"
 #include "profiles/FolderLock.h"
 #include "profiles/KeptRestore.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileExport.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"

@@ -25,6 +25,7 @@
 #include "support/StandInDock.h"
 #include "support/TempDockFolder.h"
 #include "ui/TessarineProfileManager.h"
+#include "ui/formEnterName.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -145,24 +146,51 @@ TEST_F(HeldFileScene, TheWindowsRestoreAndDeleteWaitForAFileAScannerReads) {
     EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
 }
 
-// A profile with a file of the user's, one of its files held for good by
-// another program: the delete sends it whole to the Recycle Bin (Wine moves
-// the folder into its trash as Windows moves it into the bin), or, where
-// Windows refuses to move a folder with a file held, keeps it whole (the
-// in-process tests lay that out); never half of it.
-TEST_F(HeldFileScene, TheWindowsDeleteSendsAProfileWithAFileHeldWholeToTheRecycleBin) {
+// A profile with a file of the user's. First a backup over it while a sync
+// client writes a live file for good: the profile keeps its earlier set,
+// byte for byte, never files of two configurations, and the lines say so.
+// Then one of its files held for good by another program: the delete sends
+// it whole to the Recycle Bin (Wine moves the folder into its trash as
+// Windows moves it into the bin), or, where Windows refuses to move a folder
+// with a file held, keeps it whole (the in-process tests lay that out);
+// never half of it.
+TEST_F(HeldFileScene, TheWindowsBackupKeepsAndTheDeleteSendsAProfileWithAFileHeldWhole) {
     EmptyTestTrash();
     WriteFileBytes(folder_.Dock().Profile(L"work") + L"\\notes.txt", "mine");
     const Tree profile = TreeWithBytes(folder_.Dock().Profile(L"work") + L"\\");
     ManagerDriver manager(folder_);
     const HWND list = manager.MainControl(TformManager::idListBox1);
     const size_t linesAtStart = manager.StatusLines().size();
+    {
+        LockedFile held(Live(L"DockItems.xml"), Holder::Writer);
+        ManagerDriver::Click(manager.MainControl(TformManager::idBtBackup));
+        const HWND dialog = manager.WaitForVisible(L"TForm1");
+        ASSERT_NE(dialog, nullptr) << "the name dialog did not open";
+        ::SendMessageW(::GetDlgItem(dialog, TForm1::idEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"work"));
+        ManagerDriver::Click(::GetDlgItem(dialog, TForm1::idButton1));
+        // The list is read again once the backup has ended.
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<std::wstring> lines = manager.StatusLinesSince(linesAtStart);
+            return !lines.empty() && lines.back().ends_with(L" Backups loaded.");
+        })) << "the backup did not end";
+    }
+    EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
+              (std::vector<std::wstring>{
+                  L"* Backup of DockItems.xml failed!",
+                  L"* The file \"" + Live(L"DockItems.xml") +
+                      L"\" could not be copied: another program holds it open (a virus scanner or a sync client, "
+                      L"say).",
+                  L"* The profile \"work\" was not changed.", L"* 4 Backups loaded."}));
+    EXPECT_EQ(TreeWithBytes(folder_.Dock().Profile(L"work") + L"\\"), profile) << "the backup changed the profile";
+    EXPECT_EQ(OursLeftIn(folder_.Path()), std::vector<std::wstring>{});
+
+    const size_t linesBeforeDelete = manager.StatusLines().size();
     ManagerDriver::SelectItem(list, ManagerDriver::IndexOf(list, L"work"));
     {
         LockedFile held(Saved(L"work", L"Settings.xml"), Holder::Dock);
         ManagerDriver::ClickAndWait(manager.MainControl(TformManager::idBtDelete));
     }
-    EXPECT_EQ(manager.StatusLinesSince(linesAtStart),
+    EXPECT_EQ(manager.StatusLinesSince(linesBeforeDelete),
               (std::vector<std::wstring>{L"* 1 profile deleted", L"* 3 Backups loaded."}));
     EXPECT_EQ(ManagerDriver::IndexOf(list, L"work"), -1) << "the list still shows it";
     EXPECT_EQ(TreeWithBytes(TestTrashFiles() + L"work\\"), profile) << "not whole in the Recycle Bin";

@@ -19,6 +19,7 @@
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
 #include "support/CaseNames.h"

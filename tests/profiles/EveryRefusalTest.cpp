@@ -27,6 +27,7 @@
 #include "profiles/Disk.h"
 #include "profiles/FolderLock.h"
 #include "profiles/ProfileList.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
 #include "support/FakeDock.h"
@@ -202,6 +203,36 @@ bool Delete(const DockFolder& dock, const wchar_t* name, RecordingStatus& status
     return Told(status, L"1 profile deleted");
 }
 
+// The backup over "work" tells which set the profile holds after it: the
+// new one, whole ("succeeded", or "holds the new files" while the earlier
+// set waits to be removed); the earlier one, byte for byte ("not changed");
+// or, where a step and its undo were both refused, that it failed, which the
+// next turn settles as the record says.
+bool BackupOverWork(const DockFolder& dock, RecordingStatus& status) {
+    const std::wstring work = dock.Profile(L"work") + L"\\";
+    const Tree before = TreeWithBytes(work);
+    BackupProfile(dock, L"work", status);
+    const bool replaced = Told(status, L"Backup \"work\" succeeded.");
+    if (FaultyDisk::Gone()) return replaced;
+    const auto toldError = [&](const wchar_t* line) {
+        return std::find(status.lines.begin(), status.lines.end(), Error(line)) != status.lines.end();
+    };
+    const bool unchanged = toldError(L"The profile \"work\" was not changed.");
+    std::wstring told;
+    for (const StatusLine& line : status.lines) told += L"\n  " + line.text;
+    SCOPED_TRACE("it told:" + Utf8FromWide(told));
+    const bool holdsNew = toldError(L"The profile \"work\" holds the new files.");
+    const bool failed = toldError(L"Backup failed!");
+    EXPECT_EQ(replaced + unchanged + holdsNew + failed, 1) << "the lines do not tell which set \"work\" holds";
+    if (unchanged) EXPECT_EQ(TreeWithBytes(work), before) << "it said the profile was not changed";
+    if (replaced || holdsNew) {
+        for (auto file : kProfileFileSet)
+            EXPECT_EQ(ReadFileBytes(work + std::wstring(file)), FileContent("live", file)) << Utf8FromWide(file);
+        EXPECT_EQ(ReadFileBytes(work + L"notes.txt"), "mine");
+    }
+    return replaced;
+}
+
 struct Operation {
     const char* what;
     std::function<std::unique_ptr<Scene>()> scene;
@@ -236,6 +267,7 @@ const Operation kOperations[] = {
                  << Utf8FromWide(generation.name) << " told wrongly in: " << Utf8FromWide(result.MessageText());
          return result.kept;
      })},
+    {"backup over a profile", InOneFolder(Holds::Profiles, BackupOverWork)},
     {"keep in before-switch", InOneFolder(Holds::EarlierKeep, [](const DockFolder& dock, RecordingStatus& status) {
          return KeepBeforeSwitch(dock, L"work", RestoreScopeOfIndex(2), status) == KeepResult::Kept;
      })},

@@ -11,6 +11,7 @@
 
 #include "common/UniqueHandle.h"
 #include "profiles/AutoBackup.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "support/FakeDock.h"

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "profiles/AutoBackup.h"
+#include "profiles/ChangeJournal.h"
 #include "profiles/Disk.h"
 #include "profiles/KeptRestore.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileSwitch.h"
 #include "support/CaseNames.h"
@@ -223,6 +225,9 @@ std::vector<Hold> EveryLiveFileHeld(DWORD tryMs = 0, std::vector<Hold> more = {}
         more.push_back({Call::MoveOnto, file, ERROR_ACCESS_DENIED, -1, tryMs});
     return more;
 }
+const std::wstring kAccessRefused =
+    L"Windows refused access to it: another program may hold it (or a file in it) open, or writing in that folder is "
+    L"not allowed.";
 const Lines kNoFileRestored = {Error(L"Restore of DockItems.xml failed!"),
                                Error(L"Restore of DockletsData.xml failed!"),
                                Error(L"Restore of Settings.xml failed!")};
@@ -236,13 +241,18 @@ const BoundCase kBounds[] = {
      {{Call::Open, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1}},
      Restore,
      {Error(L"Restore of Settings.xml failed!")}},
-    {"backup over a profile, every saved file held",
-     {{Call::MoveOnto, L"work\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"work\\DockletsData.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"work\\Settings.xml", ERROR_ACCESS_DENIED, -1}},
+    {"backup over a profile, its folder refused its move as Windows refuses it with a saved file held",
+     {{Call::MoveFrom, L"profiles\\work", ERROR_ACCESS_DENIED, -1}},
      Backup,
-     {Error(L"Backup of DockItems.xml failed!"), Error(L"Backup of DockletsData.xml failed!"),
-      Error(L"Backup of Settings.xml failed!")}},
+     {Error(L"The folder \"{dock}profiles\\work\" could not be renamed: " + kAccessRefused),
+      Error(L"The profile \"work\" was not changed.")}},
+    {"backup over a profile, a live file a sync client writes",
+     {{Call::Open, L"dock\\DockItems.xml", ERROR_SHARING_VIOLATION, -1}},
+     Backup,
+     {Error(L"Backup of DockItems.xml failed!"),
+      Error(L"The file \"{dock}DockItems.xml\" could not be copied: another program holds it open (a virus scanner or "
+            L"a sync client, say)."),
+      Error(L"The profile \"work\" was not changed.")}},
     {"backup under a new name, its folder refused its name as Windows refuses it with a file open",
      {{Call::MoveOnto, L"\\new", ERROR_ACCESS_DENIED, -1}},
      BackupNew,
@@ -275,6 +285,10 @@ protected:
         for (StatusLine& line : expected)
             for (std::size_t at; (at = line.text.find(L"{dock}")) != std::wstring::npos;)
                 line.text.replace(at, 6, folder.Path());
+        // A folder of ours may be named after this process, written "{pid}".
+        for (StatusLine& line : expected)
+            for (std::size_t at; (at = line.text.find(L"{pid}")) != std::wstring::npos;)
+                line.text.replace(at, 5, std::to_wstring(::GetCurrentProcessId()));
         EXPECT_EQ(status.lines, expected);
     }
     TempDockFolder folder;
@@ -297,6 +311,44 @@ TEST_P(HeldForGood, WaitsAtMostTheOperationsTimeThenReportsAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeldForGood, testing::ValuesIn(kBounds), NamedByWhat());
+
+// A backup over a profile refused at once, by an error no waiting mends:
+// the reading of a live file, the profile's move aside, or the new set's
+// move into the profile's name (once: the move back works). The profile
+// keeps its earlier set, byte for byte, and the lines say which file or
+// folder, why, and that the profile was not changed.
+const StatusLine kWorkNotChanged = Error(L"The profile \"work\" was not changed.");
+const BoundCase kBackupRefusals[] = {
+    {"a live file refused its reading",
+     {{Call::Open, L"dock\\Settings.xml", ERROR_FILENAME_EXCED_RANGE, -1}},
+     Backup,
+     {Error(L"Backup of Settings.xml failed!"),
+      Error(L"The file \"{dock}Settings.xml\" could not be copied: its path is too long."), kWorkNotChanged}},
+    {"the profile refused its move aside",
+     {{Call::MoveFrom, L"profiles\\work", ERROR_WRITE_PROTECT, -1}},
+     Backup,
+     {Error(L"The folder \"{dock}profiles\\work\" could not be renamed: the disk is write-protected."),
+      kWorkNotChanged}},
+    {"the new set refused the profile's name",
+     {{Call::MoveOnto, L"profiles\\work", ERROR_WRITE_PROTECT, 1}},
+     Backup,
+     {Error(L"The folder \"{dock}profiles\\work\" could not be renamed: the disk is write-protected."),
+      kWorkNotChanged}},
+};
+
+class RefusedBackup : public HeldOperation {};
+
+TEST_P(RefusedBackup, LeavesTheProfileAsItWasAndSaysSo) {
+    const Tree profilesBefore = TreeWithBytes(folder.Dock().Profiles());
+    RunOperation();
+
+    EXPECT_EQ(held->PausedMs(), 0u);
+    EXPECT_EQ(TreeWithBytes(folder.Dock().Profiles()), profilesBefore);
+    EXPECT_FALSE(AnyChangePending(folder.Dock()));
+    EXPECT_EQ(OursLeftIn(folder.Path()), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedBackup, testing::ValuesIn(kBackupRefusals), NamedByWhat());
 
 // The automatic run's folder renames, which Windows refuses while a file in
 // the folder is open (a scanner reading a generation): for a while, then let
@@ -447,9 +499,11 @@ const BoundCase kSlowTries[] = {
      Restore,
      kNoFileRestored},
     {"backup over a profile, a saved file being read, each try 150 ms",
-     {{Call::MoveOnto, L"work\\Settings.xml", ERROR_SHARING_VIOLATION, -1, 150}},
+     {{Call::MoveFrom, L"profiles\\work", ERROR_SHARING_VIOLATION, -1, 150}},
      Backup,
-     {Error(L"Backup of Settings.xml failed!")}},
+     {Error(L"The folder \"{dock}profiles\\work\" could not be renamed: another program holds it open (a virus "
+            L"scanner or a sync client, say)."),
+      Error(L"The profile \"work\" was not changed.")}},
     {"delete, the shell's delete refusing, each try 150 ms",
      {{Call::Shell, L"work", ERROR_ACCESS_DENIED, -1, 150}},
      Delete,
@@ -477,12 +531,18 @@ const BoundCase kCleanUps[] = {
      EveryLiveFileHeld(0, {{Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}}),
      Restore,
      kNoFileRestored},
-    {"backup over a profile, every saved file held and every temporary copy of ours too",
-     {{Call::MoveOnto, L"work\\DockItems.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::MoveOnto, L"work\\Settings.xml", ERROR_ACCESS_DENIED, -1},
-      {Call::Delete, L".partial", ERROR_SHARING_VIOLATION, -1}},
+    {"backup over a profile, its folder refused its move and every file of the new set its removal",
+     {{Call::MoveFrom, L"profiles\\work", ERROR_ACCESS_DENIED, -1},
+      {Call::Delete, L"\\DockItems.xml", ERROR_SHARING_VIOLATION, -1},
+      {Call::Delete, L"\\DockletsData.xml", ERROR_SHARING_VIOLATION, -1},
+      {Call::Delete, L"\\Settings.xml", ERROR_SHARING_VIOLATION, -1}},
      Backup,
-     {Error(L"Backup of DockItems.xml failed!"), Error(L"Backup of Settings.xml failed!")}},
+     // The new set stays under its name of ours until the next turn
+     // removes it; the profile keeps its earlier set meanwhile.
+     {Error(L"The folder \"{dock}profiles\\~backup-new-{pid}\" of this program could not be removed; the program "
+            L"removes it at its next start or operation."),
+      Error(L"The folder \"{dock}profiles\\work\" could not be renamed: " + kAccessRefused),
+      Error(L"The profile \"work\" was not changed.")}},
     {"automatic run, a generation refused, the undo of the rename before it and the new one's folder too",
      {{Call::MoveFrom, L"\\autobackup-1", ERROR_ACCESS_DENIED, -1},
       {Call::MoveFrom, L"\\~autobackup-old", ERROR_SHARING_VIOLATION, -1},
@@ -513,6 +573,7 @@ struct RefusedCase {
     void (*operation)(const TempDockFolder& folder, RecordingStatus& status);
     const wchar_t* failed;  // the start of each file's red line; none when it stops before them
     std::wstring (*refusedFolder)(const DockFolder& dock);
+    const wchar_t* outcome = nullptr;  // the line after, when there is one
 };
 
 std::wstring WithoutSeparator(std::wstring folder) {
@@ -523,8 +584,9 @@ std::wstring ProfilesFolder(const DockFolder& dock) { return WithoutSeparator(do
 std::wstring LiveFolder(const DockFolder& dock) { return WithoutSeparator(dock.Written()); }
 
 const RefusedCase kRefused[] = {
-    {"backup over a profile", Backup, L"Backup of ", ProfilesFolder},
-    {"backup under a new name", BackupNew, L"Backup of ", ProfilesFolder},
+    // It notes the swap of the profile's folders before it copies anything.
+    {"backup over a profile", Backup, nullptr, LiveFolder, L"The profile \"work\" was not changed."},
+    {"backup under a new name", BackupNew, L"Backup of ", ProfilesFolder, L"The profile \"new\" was not made."},
     {"restore", Restore, L"Restore of ", LiveFolder},
     // It notes what it will change before it copies anything, beside the
     // dock's files: refused there, it stops at once.
@@ -552,6 +614,7 @@ TEST_P(WritingRefused, FailsAtOnceAndSaysTheFolderMayNotBeWritten) {
         if (c.failed) expected.push_back(Error(c.failed + std::wstring(file) + L" failed!"));
     expected.push_back(
         Error(L"Windows does not let this program write in the folder \"" + c.refusedFolder(folder.Dock()) + L"\"."));
+    if (c.outcome) expected.push_back(Error(c.outcome));
     EXPECT_EQ(status.lines, expected);
     EXPECT_EQ(held.pauses, std::vector<DWORD>{});
     EXPECT_EQ(folder.LiveTags(), (std::vector<std::string>{"live", "live", "live"}));

@@ -12,6 +12,7 @@
 #include "dock/DockDetection.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileName.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "support/LockedFile.h"
 #include "support/Processes.h"

@@ -13,6 +13,7 @@
 #include "profiles/Disk.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileName.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
 #include "support/QuickGiveUp.h"
@@ -74,8 +75,6 @@ struct FaultCase {
 
 const FaultCase kFaults[] = {
     {"backup of a missing live file", Operation::Backup, Fault::SourceMissing, L"DockletsData.xml"},
-    {"backup of a live file the dock holds", Operation::Backup, Fault::SourceLocked, L"DockItems.xml"},
-    {"backup over a read-only saved file", Operation::Backup, Fault::DestinationReadOnly, L"Settings.xml"},
     {"restore of a file the profile lacks", Operation::Restore, Fault::SourceMissing, L"DockletsData.xml"},
     {"restore of a saved file held open", Operation::Restore, Fault::SourceLocked, L"Settings.xml"},
     {"restore over a read-only live file", Operation::Restore, Fault::DestinationReadOnly, L"Settings.xml"},
@@ -121,6 +120,63 @@ TEST_P(FileFaults, OneRedLineTheFileStaysAsItWasAndTheOthersAreCopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileFaults, ::testing::ValuesIn(kFaults), NamedByWhat());
+
+// A backup never leaves a profile with files of two configurations: a live
+// file that is there but cannot be read, or a saved file the user made
+// read-only, changes nothing of the profile, byte for byte, nor makes a new
+// one; the red lines name the file and why, and say so.
+struct BackupRefusalCase {
+    const char* what;
+    const wchar_t* name;  // "work" exists, "new" does not
+    Fault fault;
+    std::wstring_view file;
+    Lines lines;  // "{dock}" stands for the dock folder
+};
+
+const std::wstring kDockHolds = L"another program holds it open (a virus scanner or a sync client, say).";
+
+const BackupRefusalCase kBackupRefusals[] = {
+    {"over a profile, a live file the dock holds", L"work", Fault::SourceLocked, L"DockItems.xml",
+     {Error(L"Backup of DockItems.xml failed!"), Error(L"The file \"{dock}DockItems.xml\" could not be copied: " + kDockHolds),
+      Error(L"The profile \"work\" was not changed.")}},
+    {"over a profile, a saved file made read-only", L"work", Fault::DestinationReadOnly, L"Settings.xml",
+     {Error(L"Backup of Settings.xml failed!"), Error(L"The file \"{dock}profiles\\work\\Settings.xml\" is read-only."),
+      Error(L"The profile \"work\" was not changed.")}},
+    {"under a new name, a live file the dock holds", L"new", Fault::SourceLocked, L"Settings.xml",
+     {Error(L"Backup of Settings.xml failed!"), Error(L"The file \"{dock}Settings.xml\" could not be copied: " + kDockHolds),
+      Error(L"The profile \"new\" was not made.")}},
+};
+
+class BackupRefusals : public ::testing::TestWithParam<BackupRefusalCase> {};
+
+TEST_P(BackupRefusals, LeaveTheProfileAsItWasAndSaySo) {
+    const BackupRefusalCase& c = GetParam();
+    TempDockFolder folder;
+    folder.WriteLiveFiles("new");
+    folder.WriteProfile(L"work", "old");
+    WriteFileBytes(Saved(folder, L"work", L"notes.txt"), "mine");
+    const Tree before = TreeWithBytes(folder.Path());
+    std::unique_ptr<LockedFile> lock;
+    if (c.fault == Fault::SourceLocked) lock = std::make_unique<LockedFile>(Live(folder, c.file));
+    if (c.fault == Fault::DestinationReadOnly)
+        ASSERT_TRUE(::SetFileAttributesW(Saved(folder, L"work", c.file).c_str(), FILE_ATTRIBUTE_READONLY));
+    RecordingStatus status;
+    {
+        const QuickGiveUp quickly;
+        BackupProfile(folder.Dock(), c.name, status);
+    }
+    lock.reset();
+
+    Lines expected = c.lines;
+    for (StatusLine& line : expected)
+        for (std::size_t at; (at = line.text.find(L"{dock}")) != std::wstring::npos;)
+            line.text.replace(at, 6, folder.Path());
+    EXPECT_EQ(status.lines, expected);
+    EXPECT_EQ(TreeWithBytes(folder.Path()), before) << "a profile changed, or something of ours is left";
+    EXPECT_EQ(ListedProfiles(folder.Dock()), std::vector<std::wstring>{L"work"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BackupRefusals, ::testing::ValuesIn(kBackupRefusals), NamedByWhat());
 
 // The profile is listed with what it holds, here nothing; each file it
 // lacks has its red line.
@@ -288,7 +344,8 @@ const NameCase kNames[] = {
     {L"con.txt", NameUse::ExistingOnly}, {L"NUL.tar.gz", NameUse::ExistingOnly}, {L"aux .x", NameUse::ExistingOnly},
     {L"com\u00B9", NameUse::ExistingOnly}, {L"CONIN$", NameUse::ExistingOnly},
     {L"~autobackup-new", NameUse::ExistingOnly}, {L"~AutoBackup-Old", NameUse::ExistingOnly},
-    {L"~autobackup-copy", NameUse::ExistingOnly}, {kTooLongForABackup, NameUse::ExistingOnly},
+    {L"~autobackup-copy", NameUse::ExistingOnly}, {L"~Backup-Old", NameUse::ExistingOnly},
+    {kTooLongForABackup, NameUse::ExistingOnly},
     {L"", NameUse::Refused}, {L".", NameUse::Refused}, {L"..", NameUse::Refused},
     {L"..\\..\\victim", NameUse::Refused}, {L"..\\..\\victimfolder", NameUse::Refused},
     {L"../victim", NameUse::Refused}, {L"a\\b", NameUse::Refused}, {L"a/b", NameUse::Refused},

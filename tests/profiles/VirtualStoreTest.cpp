@@ -14,6 +14,7 @@
 #include "profiles/AutoBackup.h"
 #include "profiles/Disk.h"
 #include "profiles/ProfileList.h"
+#include "profiles/ProfileBackup.h"
 #include "profiles/ProfileOperations.h"
 #include "support/CaseNames.h"
 #include "support/FakeDock.h"

@@ -122,9 +122,10 @@ protected:
     std::unique_ptr<ManagerDriver> driver_;
 };
 
-// The restore keeps the live files first: the locked one stops it before it
-// copies anything.
-TEST_F(Faults, LockedLiveFileFailsBackupOfThatFileOnlyAndTheRestoreAltogether) {
+// A backup over a profile never mixes the free files with the earlier copy
+// of the locked one: the profile keeps its earlier set. The restore keeps
+// the live files first: the locked one stops it before it copies anything.
+TEST_F(Faults, LockedLiveFileFailsTheBackupAndTheRestoreAltogether) {
     ManagerDriver& driver = Start();
     const Tree before = DockTree();
     {
@@ -132,18 +133,18 @@ TEST_F(Faults, LockedLiveFileFailsBackupOfThatFileOnlyAndTheRestoreAltogether) {
         ++Tried().faultsInjected;
         size_t from = driver.StatusLines().size();
         BackupThroughWindow(driver, L"work");
-        EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!", L"* 1 Backups loaded."}));
+        EXPECT_EQ(driver.StatusLinesSince(from),
+                  (Lines{L"* Backup of DockItems.xml failed!",
+                         L"* The file \"" + Live(L"DockItems.xml") +
+                             L"\" could not be copied: another program holds it open (a virus scanner or a sync "
+                             L"client, say).",
+                         L"* The profile \"work\" was not changed.", L"* 1 Backups loaded."}));
         from = driver.StatusLines().size();
         RestoreThroughWindow(driver, L"work", 2);
         EXPECT_EQ(driver.StatusLinesSince(from), (Lines{L"* Backup of DockItems.xml failed!", NotKeptLine(L"work")}));
     }
-    // The two free files went into the profile; the live files are as they
-    // were.
-    AllowedChanges allowed;
-    Files freeFiles = SetOf("live");
-    freeFiles.erase(L"DockItems.xml");
-    Allow(allowed, L"profiles\\work\\", freeFiles);
-    ExpectOldOrNew(before, DockTree(), allowed);
+    // Nothing changed: the profile and the live files are as they were.
+    ExpectOldOrNew(before, DockTree(), AllowedChanges{});
 }
 
 TEST_F(Faults, LockedLiveFileLeavesEveryGenerationOfTheAutomaticRun) {
