@@ -18,11 +18,11 @@
 #include "profiles/RunTimeError.h"
 
 std::wstring ProfileNotChangedText(std::wstring_view name) {
-    return L"The profile " + Quoted(name) + L" was not changed.";
+    return L"The profile " + QuotedName(name) + L" was not changed.";
 }
-std::wstring ProfileNotMadeText(std::wstring_view name) { return L"The profile " + Quoted(name) + L" was not made."; }
+std::wstring ProfileNotMadeText(std::wstring_view name) { return L"The profile " + QuotedName(name) + L" was not made."; }
 std::wstring ProfileHoldsNewFilesText(std::wstring_view name) {
-    return L"The profile " + Quoted(name) + L" holds the new files.";
+    return L"The profile " + QuotedName(name) + L" holds the new files.";
 }
 
 namespace {
