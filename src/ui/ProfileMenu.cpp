@@ -1,15 +1,19 @@
 #include "ui/ProfileMenu.h"
 
+#include <optional>
+
 #include "win/Application.h"
 #include "common/Shell.h"
 #include "common/Text.h"
 #include "common/UniqueHandle.h"
 #include "profiles/FolderLock.h"
+#include "profiles/ProfileExport.h"
 #include "profiles/ProfileOperations.h"
 #include "profiles/ProfileRename.h"
 #include "profiles/ProfileShortcuts.h"
 #include "ui/formDesktopShortcut.h"
 #include "ui/formEnterName.h"
+#include "win/SaveDialog.h"
 
 namespace {
 struct MenuItemSpec {
@@ -20,6 +24,7 @@ constexpr MenuItemSpec kItems[] = {
     {ProfileMenu::idShortcut, L"Create desktop &shortcut..."},
     {ProfileMenu::idRename, L"&Rename..."},
     {ProfileMenu::idOpenFolder, L"&Open folder"},
+    {ProfileMenu::idExport, L"&Export to file..."},
     {ProfileMenu::idDelete, L"&Delete"},
 };
 }  // namespace
@@ -88,6 +93,7 @@ void ProfileMenu::Show(POINT at) {
     case idShortcut: ShortcutClick(); break;
     case idRename: RenameClick(); break;
     case idOpenFolder: OpenFolderClick(); break;
+    case idExport: ExportClick(); break;
     case idDelete: window_.DeleteSelectedProfile(); break;
     }
 }
@@ -141,4 +147,14 @@ void ProfileMenu::OpenFolderClick() {
     if (name.empty()) return;
     OpenProfileFolder(
         dock_, name, [&](const std::wstring& folder) { return OpenInExplorer(window_.Owner(), folder); }, status_);
+}
+
+void ProfileMenu::ExportClick() {
+    const std::wstring name = window_.SelectedProfile();
+    if (name.empty()) return;
+    // The turn is taken only once the file is chosen: a dialog waiting for
+    // the user never holds up another run.
+    const std::optional<std::wstring> archive = AskWhereToSave(window_.Owner(), name + L".zip", L"Zip archives", L"zip");
+    if (!archive) return;
+    InFolderTurn(dock_, status_, [&] { ExportProfile(dock_, name, *archive, PlacesOfThisPc(dock_), status_); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A profile's menu on the main window's list, and what its items do for the
 // profile it was opened on: a desktop shortcut that switches to it, rename
-// (also F2), open its folder, delete. A right-click on a profile opens it,
+// (also F2), open its folder, export it to a file, delete. A right-click on a profile opens it,
 // and so do the context-menu key and Shift+F10 while the list has the focus.
 #include <windows.h>
 
@@ -35,7 +35,7 @@ protected:
 class ProfileMenu {
 public:
     // The items, with their access keys.
-    enum ItemId { idShortcut = 200, idRename, idOpenFolder, idDelete };
+    enum ItemId { idShortcut = 200, idRename, idOpenFolder, idDelete, idExport };
 
     // program is this program's full path, which its shortcuts start;
     // enterName is the backup's name dialog, which rename borrows.
@@ -57,6 +57,7 @@ private:
     void ShortcutClick();
     void RenameClick();
     void OpenFolderClick();
+    void ExportClick();
     // The desktop shortcut dialog, made when it is first needed.
     TformDesktopShortcut& ShortcutDialog();
 

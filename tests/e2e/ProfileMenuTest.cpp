@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "archive/ZipReader.h"
 #include "common/ShellLink.h"
 #include "common/Text.h"
 #include "support/CaseNames.h"
@@ -112,6 +113,30 @@ TEST_F(ProfileMenuTest, TheKeysOpenTheMenuOfTheSelectedProfileOnTheList) {
 // ---- The desktop shortcut.
 
 constexpr BYTE kCtrlAlt = HOTKEYF_CONTROL | HOTKEYF_ALT;
+
+// "Export to file..." asks where through the system's Save dialog, which
+// offers the profile's name, and writes the archive there.
+TEST_F(ProfileMenuTest, ExportAsksWhereAndWritesTheArchive) {
+    ManagerDriver::ChooseMenuItem(Driver().OpenProfileMenu(L"work"), L'e');
+    HWND dialog = Driver().WaitForVisible(L"#32770");
+    ASSERT_NE(dialog, nullptr) << "no Save dialog";
+    HWND name = Driver().FocusedWindow();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(WindowText(name), L"work.zip");
+    const std::wstring archive = folder_.Path() + L"work laptop.zip";
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
+    const size_t before = Driver().StatusLines().size();
+    ManagerDriver::Click(::GetDlgItem(dialog, IDOK));
+    ASSERT_TRUE(Driver().WaitForStatusLinesBeyond(before));
+    EXPECT_EQ(Driver().StatusLinesSince(before), (Lines{L"* Profile \"work\" exported to \"" + archive + L"\"."}));
+
+    const ZipReader reader(archive);
+    EXPECT_EQ(reader.Fault(), ZipFault::None);
+    std::vector<std::wstring> names;
+    for (const ZipEntry& entry : reader.Entries()) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"manifest.txt", L"profile/DockItems.xml", L"profile/DockletsData.xml",
+                                                L"profile/Settings.xml"}));
+}
 
 struct ShortcutCase {
     const char* what;
