@@ -30,8 +30,11 @@ bool WaitClosely(const std::function<bool()>& condition) {
 AutomaticRun RunAutomatic(const std::wstring& folder, const std::wstring& arguments) {
     ++Tried().automaticRuns;
     AutomaticRun run;
-    // A program that did not end is ended there.
-    const WindowlessRun seen = RunWithoutWindow(folder, arguments);
+    // A program that did not end is ended there. Looked at every 10 ms
+    // rather than as often as can be: these runs are judged by their code,
+    // their box and their dock, and the hundreds of them in a row would
+    // otherwise spend a core on looking while the program works.
+    const WindowlessRun seen = RunWithoutWindow(folder, arguments, {}, std::chrono::milliseconds(10));
     run.exitCode = seen.exitCode;
     if (!seen.messages.empty()) run.messageBox = seen.messages.back();
     // The program hands the dock to the shell and may end before the dock

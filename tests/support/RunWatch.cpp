@@ -67,7 +67,7 @@ std::vector<std::wstring> WindowsShownTooSoonOrBesideTheMain(const RunSeen& seen
 }
 
 RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox,
-                 std::chrono::milliseconds timeout) {
+                 std::chrono::milliseconds timeout, std::chrono::milliseconds pollEvery) {
     using namespace std::chrono_literals;
     RunSeen seen;
     auto remember = [](std::vector<std::wstring>& list, const std::wstring& value) {
@@ -94,14 +94,14 @@ RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessa
             seen.messageBoxes.push_back(box);
             if (onMessageBox) onMessageBox(box);
         }
-        ::Sleep(1);
+        ::Sleep(static_cast<DWORD>(pollEvery.count()));
     }
     if (seen.messageBoxes.empty()) seen.otherWindowsBeforeFirstBox = seen.otherWindows.size();
     return seen;
 }
 
 WindowlessRun RunWithoutWindow(const std::wstring& folder, const std::wstring& arguments,
-                               const std::function<void(HWND)>& checkBox) {
+                               const std::function<void(HWND)>& checkBox, std::chrono::milliseconds pollEvery) {
     const auto start = std::chrono::steady_clock::now();
     auto since = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -113,7 +113,7 @@ WindowlessRun RunWithoutWindow(const std::wstring& folder, const std::wstring& a
         run.messages.push_back(MessageBoxText(box));
         if (checkBox) checkBox(box);
         PressOk(box);
-    });
+    }, std::chrono::milliseconds(60000), pollEvery);
     if (run.messages.empty()) run.took = since();
     EXPECT_TRUE(seen.otherWindows.empty()) << "a window appeared: " << Utf8FromWide(seen.otherWindows[0]);
     run.exitCode = seen.exitCode;

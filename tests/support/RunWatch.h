@@ -28,10 +28,12 @@ struct RunSeen {
 std::optional<std::wstring> WorkingDirectoryOf(HANDLE process);
 
 // Watches the program until it ends: every visible window and its working
-// directory, as often as they can be looked at. onMessageBox is called once
-// for each new message box, to read and close it as a person would.
+// directory, every pollEvery (by default as often as they can be looked at).
+// onMessageBox is called once for each new message box, to read and close it
+// as a person would.
 RunSeen WatchRun(ChildProcess& program, const std::function<void(HWND)>& onMessageBox = {},
-                 std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(60000),
+                 std::chrono::milliseconds pollEvery = std::chrono::milliseconds(1));
 
 // What one run of the program without a window (/auto, /restore) came to,
 // with each of its message boxes answered with OK as a person would.
@@ -47,9 +49,10 @@ struct WindowlessRun {
 // from its first moment to its end (WatchRun), and presses OK on each box.
 // Any other window it shows fails the test: a run without a window has only
 // its boxes to say anything. checkBox, when given, looks at each box before
-// it is answered.
+// it is answered. pollEvery as for WatchRun.
 WindowlessRun RunWithoutWindow(const std::wstring& folder, const std::wstring& arguments,
-                               const std::function<void(HWND)>& checkBox = {});
+                               const std::function<void(HWND)>& checkBox = {},
+                               std::chrono::milliseconds pollEvery = std::chrono::milliseconds(1));
 
 // For an interactive start that ends at its message box: the windows that
 // showed though they should not have: any before the box was answered, and
