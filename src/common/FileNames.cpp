@@ -63,6 +63,19 @@ bool IsPlainFileName(std::wstring_view name) {
            name.find(L'\x7F') == std::wstring_view::npos && !IsDeviceName(name);
 }
 
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsFullPath(std::wstring_view path) {
+    const bool driveLetter = !path.empty() && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    if (path.size() >= 3 && driveLetter && path[1] == L':' && IsPathSeparator(path[2])) return true;
+    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+}
+
+std::wstring WithoutTrailingSeparator(std::wstring path) {
+    while (path.size() > 3 && IsPathSeparator(path.back())) path.pop_back();
+    return path;
+}
+
 bool SamePath(std::wstring_view a, std::wstring_view b) { return SameFileName(Plain(a), Plain(b)); }
 
 bool SameFile(const std::wstring& a, const std::wstring& b) {

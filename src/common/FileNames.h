@@ -25,6 +25,18 @@ bool IsSingleName(std::wstring_view name);
 // "aux.txt", "COM1"), for which Windows opens the device instead.
 bool IsPlainFileName(std::wstring_view name);
 
+// Whether c separates a path's folders: "\" or "/".
+bool IsPathSeparator(wchar_t c);
+
+// Whether path names its place by itself: on a drive ("C:\...", "C:/...")
+// or on a share ("\\server\...").
+bool IsFullPath(std::wstring_view path);
+
+// path without its trailing separators, as Explorer shows a folder; a
+// drive's root keeps its own, since "C:" alone means the drive's working
+// directory.
+std::wstring WithoutTrailingSeparator(std::wstring path);
+
 // Whether two full paths name the same file to Windows: "/" is a separator
 // as much as "\", and a path given with the "\\?\" prefix is the same path
 // without it. Short (8.3) names and links are not resolved.

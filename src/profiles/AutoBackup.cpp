@@ -32,10 +32,7 @@ bool IsDockFileOrCopy(std::wstring_view name) {
 
 // The "profiles" folder where generations are written, as the user finds it
 // in Explorer: without the trailing separator.
-std::wstring WithoutSeparator(const std::wstring& folder) {
-    return folder.ends_with(L'\\') ? folder.substr(0, folder.size() - 1) : folder;
-}
-std::wstring ProfilesFolder(const DockFolder& dock) { return WithoutSeparator(dock.Profiles()); }
+std::wstring ProfilesFolder(const DockFolder& dock) { return WithoutTrailingSeparator(dock.Profiles()); }
 
 // Makes folder unless it exists. When no folder stands there afterwards,
 // notes step on named with the error of the making, taken before the look
@@ -197,7 +194,7 @@ bool RenewGenerations(const DockFolder& dock, const GenerationRow& row,
         if (refusal.what == ChangeRefusal::What::MoveRefused)
             failures->Add({KeepFailure::Step::FolderNotRenamed, GenerationMoved(refusal.move), refusal.error});
         else
-            failures->Add({KeepFailure::Step::NothingWritten, WithoutSeparator(refusal.folder), refusal.error});
+            failures->Add({KeepFailure::Step::NothingWritten, WithoutTrailingSeparator(refusal.folder), refusal.error});
     };
     const ChangeOutcome ended = RunChange(dock, renewal, status, prepare, refused);
     if (outcome) *outcome = ended;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/FileNames.h"
 #include "common/SystemLibrary.h"
 #include "common/UniqueHandle.h"
 #include "profiles/Disk.h"
@@ -15,9 +16,6 @@ namespace {
 // The dock's files are a few hundred kilobytes; a file far larger is no
 // dock file of the program's to read.
 constexpr size_t kLargestDockFile = 64u << 20;
-
-bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // The bytes as a stream the reader takes, exactly as long as they are.
 ComPtr<IStream> StreamOver(const std::string& bytes) {
@@ -40,8 +38,7 @@ ComPtr<IStream> StreamOver(const std::string& bytes) {
 }  // namespace
 
 bool NamesPath(std::wstring_view value, const std::wstring& dockFolder) {
-    if (value.size() >= 3 && IsDriveLetter(value[0]) && value[1] == L':' && IsSeparator(value[2])) return true;
-    if (value.size() >= 3 && value[0] == L'\\' && value[1] == L'\\' && value[2] != L'\\') return true;
+    if (IsFullPath(value)) return true;
     if (value.size() >= 4 && value[0] == L'%') {
         const size_t close = value.find(L'%', 1);
         if (close != std::wstring_view::npos && close > 1 && close + 1 < value.size() && value[close + 1] == L'\\' &&
@@ -49,7 +46,7 @@ bool NamesPath(std::wstring_view value, const std::wstring& dockFolder) {
             return true;
     }
     if (value.find(L'\\') == std::wstring_view::npos || value.find(L':') != std::wstring_view::npos ||
-        IsSeparator(value[0]))
+        IsPathSeparator(value[0]))
         return false;
     return ::GetFileAttributesW((dockFolder + std::wstring(value)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -7,16 +7,7 @@
 #include "profiles/Disk.h"
 
 namespace {
-bool EndsInSeparator(const std::wstring& path) {
-    return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
-}
-
-std::wstring WithoutSeparator(std::wstring path) {
-    // A drive's root keeps its separator: "C:" alone means the drive's
-    // working directory.
-    while (path.size() > 3 && EndsInSeparator(path)) path.pop_back();
-    return path;
-}
+bool EndsInSeparator(const std::wstring& path) { return !path.empty() && IsPathSeparator(path.back()); }
 
 // Both calls tell the length they need when the buffer is too small.
 template <typename Call>
@@ -61,10 +52,10 @@ std::wstring ExistingPerUserCopy(const std::wstring& programFolder) {
 std::wstring LongFullPath(const std::wstring& path) {
     const std::wstring full =
         GrowingCall([&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
-    if (full.empty()) return WithoutSeparator(path);
+    if (full.empty()) return WithoutTrailingSeparator(path);
     const std::wstring longPath =
         GrowingCall([&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(full.c_str(), buffer, size); });
-    return WithoutSeparator(longPath.empty() ? full : longPath);
+    return WithoutTrailingSeparator(longPath.empty() ? full : longPath);
 }
 
 RedirectedFolders RedirectedFolders::FromEnvironment() {
@@ -80,12 +71,12 @@ RedirectedFolders RedirectedFolders::FromEnvironment() {
 }
 
 std::wstring PerUserCopyPath(const std::wstring& programFolder, const RedirectedFolders& folders) {
-    const std::wstring program = WithoutSeparator(programFolder);
+    const std::wstring program = WithoutTrailingSeparator(programFolder);
     // Windows keeps the copy under the path without its drive: a folder
     // under C:\Program Files (x86) goes to VirtualStore\Program Files (x86).
     if (folders.virtualStore.empty() || program.size() < 3 || program[1] != L':' || program[2] != L'\\') return {};
     for (const std::wstring& redirected : folders.redirected)
-        if (IsInside(program, redirected)) return WithoutSeparator(folders.virtualStore) + program.substr(2) + L'\\';
+        if (IsInside(program, redirected)) return WithoutTrailingSeparator(folders.virtualStore) + program.substr(2) + L'\\';
     return {};
 }
 

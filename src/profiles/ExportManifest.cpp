@@ -1,5 +1,7 @@
 #include "profiles/ExportManifest.h"
 
+#include <windows.h>
+
 #include "common/Text.h"
 
 namespace {
@@ -24,12 +26,14 @@ std::string ManifestText(const ExportManifest& manifest) {
 }
 
 std::optional<ExportManifest> ManifestFromText(std::string_view bytes) {
-    const std::optional<std::wstring> text = WideFromCodePage(bytes, 65001 /* UTF-8 */);
+    const std::optional<std::wstring> text = WideFromCodePage(bytes, CP_UTF8);
     if (!text || !bytes.starts_with(kFirstLine)) return std::nullopt;
     ExportManifest manifest;
     manifest.format = 0;
+    // The lines after the first.
     std::wstring_view rest(*text);
-    rest.remove_prefix(std::min(rest.size(), rest.find(L'\n') == std::wstring_view::npos ? rest.size() : rest.find(L'\n') + 1));
+    const size_t firstEnd = rest.find(L'\n');
+    rest.remove_prefix(firstEnd == std::wstring_view::npos ? rest.size() : firstEnd + 1);
     while (!rest.empty()) {
         const size_t end = rest.find(L'\n');
         std::wstring_view line = rest.substr(0, end);
@@ -54,6 +58,6 @@ std::optional<ExportManifest> ManifestFromText(std::string_view bytes) {
                 {std::wstring(kPictureEntryFolder) + std::wstring(key.substr(kPicturePrefix.size())), std::wstring(value)});
         }
     }
-    if (manifest.format < 1 || manifest.format > 1) return std::nullopt;
+    if (manifest.format != 1) return std::nullopt;
     return manifest;
 }

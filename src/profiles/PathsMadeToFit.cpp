@@ -22,17 +22,15 @@ constexpr std::array<std::pair<PlaceKind, std::wstring_view>, 9> kPlaceKindNames
     {PlaceKind::ProgramFilesX86, L"programfilesx86"},
 }};
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 std::wstring_view WithoutTrailingSeparators(std::wstring_view folder) {
-    while (folder.size() > 1 && IsSeparator(folder.back())) folder.remove_suffix(1);
+    while (folder.size() > 1 && IsPathSeparator(folder.back())) folder.remove_suffix(1);
     return folder;
 }
 
 // Whether folder starts path and ends there at a separator or at its end.
 bool StartsWithFolder(std::wstring_view path, std::wstring_view folder) {
     if (folder.empty() || path.size() < folder.size() || !SamePath(path.substr(0, folder.size()), folder)) return false;
-    return path.size() == folder.size() || IsSeparator(path[folder.size()]);
+    return path.size() == folder.size() || IsPathSeparator(path[folder.size()]);
 }
 
 enum class Encoding { Utf8, Utf8WithMark, Utf16, Unknown };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/FileNames.h"
 #include "common/Text.h"
 #include "dock/DockDetection.h"
 #include "profiles/AutoBackup.h"
@@ -40,11 +41,6 @@ void RemoveAbandonedBackupFolders(const DockFolder& dock) {
             }
             return true;
         });
-}
-
-std::wstring WithoutSeparator(std::wstring folder) {
-    if (folder.ends_with(L'\\')) folder.pop_back();
-    return folder;
 }
 
 // What a backup's folder came to hold.
@@ -120,7 +116,7 @@ bool FillNewProfile(const DockFolder& dock, const std::wstring& profile, std::ws
     const DWORD error = ::GetLastError();
     // Every copy into a folder that could not be made fails for want of
     // it: the user reads of the folder, not of each file.
-    if (!IsFolder(folder)) failures.Add({KeepFailure::Step::NothingWritten, WithoutSeparator(dock.Profiles()), error});
+    if (!IsFolder(folder)) failures.Add({KeepFailure::Step::NothingWritten, WithoutTrailingSeparator(dock.Profiles()), error});
     SetHidden(folder, true);
     const Filled filled = FillBackupFolder(dock, folder + L'\\', L"", failures, status);
     // Shown before it is named: cut off in between, the list still leaves

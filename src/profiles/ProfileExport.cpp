@@ -36,18 +36,9 @@ bool HasExtensionIn(std::wstring_view path, const auto& extensions) {
                        [&](std::wstring_view known) { return SameFileName(extension, known); });
 }
 
-bool IsAbsolute(std::wstring_view path) {
-    return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) || path.starts_with(L"\\\\");
-}
-
 bool IsFile(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::wstring WithoutTrailingSeparator(std::wstring folder) {
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    return folder;
 }
 
 // Every file under folder, by its path inside it with "/" between folders.
@@ -93,7 +84,7 @@ Places PlacesOfThisPc(const DockFolder& dock) {
 
 std::wstring WherePathLeads(std::wstring_view path, const DockFolder& dock) {
     std::wstring full = path.starts_with(L'%') ? WithVariablesExpanded(std::wstring(path)) : std::wstring(path);
-    return IsAbsolute(full) ? full : dock.Program() + full;
+    return IsFullPath(full) ? full : dock.Program() + full;
 }
 
 bool IsPictureFile(std::wstring_view path) { return HasExtensionIn(path, kPictureExtensions); }

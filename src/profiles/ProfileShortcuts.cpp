@@ -21,13 +21,6 @@ std::wstring SwitchDescription(std::wstring_view profile) {
     return L"Switches Tessarine to the profile " + Quoted(profile);
 }
 
-// The dock's folder as Explorer shows a working folder: without the
-// trailing separator, but for a drive's root.
-std::wstring FolderWithoutSeparator(std::wstring folder) {
-    if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
 bool IsShortcutFile(std::wstring_view name) {
     return name.size() > kShortcutExtension.size() &&
            SameFileName(name.substr(name.size() - kShortcutExtension.size()), kShortcutExtension);
@@ -137,7 +130,7 @@ std::optional<RestoreCommand> SwitchOf(std::wstring_view arguments) {
 
 Shortcut ProgramShortcut(const std::wstring& program, const DockFolder& dock, std::wstring arguments,
                          std::wstring description, WORD hotKey) {
-    return {program, std::move(arguments), FolderWithoutSeparator(dock.Program()), program, 0, hotKey,
+    return {program, std::move(arguments), WithoutTrailingSeparator(dock.Program()), program, 0, hotKey,
             std::move(description)};
 }
 

@@ -100,7 +100,8 @@ class MadeByOthers : public testing::Test {
 protected:
     void SetUp() override {
         folder_ = FixtureFolder();
-        if (folder_.empty()) GTEST_SKIP() << "TPM_ARCHIVE_FIXTURES is not set: run through tests/archive/run.sh";
+        // run.sh sets it: a run without it would test nothing of the others' archives.
+        if (folder_.empty()) FAIL() << "TPM_ARCHIVE_FIXTURES is not set: run through tests/archive/run.sh";
     }
     std::wstring folder_;
 };
